@@ -1,0 +1,78 @@
+#pragma once
+// Transform: placement of a scene object (local position, rotation, scale relative to its
+// parent), its parent and ordered children. Every scene object has exactly one, created with it.
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class Transform final : public Component {
+    ENGINE_COMPONENT(Transform, Component)
+
+public:
+    Vector3 localPosition() const { return m_localPosition; }
+    Quaternion localRotation() const { return m_localRotation; }
+    Vector3 localScale() const { return m_localScale; }
+    void SetLocalPosition(Vector3 p);
+    void SetLocalRotation(Quaternion r);
+    void SetLocalScale(Vector3 s);
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(Vector3 world);
+    void SetRotation(Quaternion world);
+    void SetPositionAndRotation(Vector3 world, Quaternion rotation);
+
+    Vector3 forward() const { return rotation() * Vector3::Forward(); }
+    Vector3 up() const { return rotation() * Vector3::Up(); }
+    Vector3 right() const { return rotation() * Vector3::Right(); }
+    // Turns so that forward points at the world point, with `worldUp` as up.
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::Up());
+    void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const;
+
+    // Hierarchy. Re-parenting keeps the world placement when `worldPositionStays`, else the
+    // local values. A null parent makes the object a root of its scene.
+    Transform* parent() const { return m_parent; }
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform& root();
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    Transform* GetChild(int index) const;
+    std::span<Transform* const> children() const { return m_children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+    // A direct child by name, or a path of names separated by '/'; null when none.
+    Transform* Find(std::string_view path) const;
+
+    // Grows whenever this transform's world placement may have changed (its own values or an
+    // ancestor's); caches of world shapes compare it.
+    std::uint32_t changeVersion() const { return m_version; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    void Touch();
+
+    Vector3 m_localPosition;
+    Quaternion m_localRotation;
+    Vector3 m_localScale{1, 1, 1};
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    std::uint32_t m_version = 1;
+};
+
+}  // namespace engine
