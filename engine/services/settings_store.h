@@ -1,0 +1,99 @@
+#pragma once
+// Settings store: 32-bit integers by string key, kept across runs. The game reads and writes
+// SettingsStore::Current(); the frame loop calls Save() at the end of every frame, which
+// writes only when something changed. Main thread only.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using SettingsMap = std::map<std::string, std::int32_t>;
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore();
+
+    virtual bool HasKey(const std::string& p_key) const = 0;
+    virtual std::int32_t GetInt(const std::string& p_key, std::int32_t p_defaultValue = 0) const = 0;
+    virtual void SetInt(const std::string& p_key, std::int32_t p_value) = 0;
+    virtual void DeleteKey(const std::string& p_key) = 0;
+    virtual void DeleteAll() = 0;
+    // Writes if changed; false on failure, with a logged error, and the store stays dirty.
+    virtual bool Save() = 0;
+
+    // True when there are changes that Save() has not yet written.
+    bool dirty() const { return m_dirty; }
+
+    // The store in use; an in-memory store until SetCurrent installs another.
+    static SettingsStore& Current();
+    // Returns the previous store; nullptr restores the default in-memory store. The caller
+    // keeps ownership and must restore before the store dies.
+    static SettingsStore* SetCurrent(SettingsStore* p_store);
+
+protected:
+    void SetDirty(bool p_dirty) { m_dirty = p_dirty; }
+
+private:
+    bool m_dirty = false;
+};
+
+// Values in memory only; Save() just clears the dirty mark. Keys must be valid UTF-8 (so that
+// every store can write them as JSON): any other key is refused with a logged error.
+class MemorySettingsStore : public SettingsStore {
+public:
+    bool HasKey(const std::string& p_key) const override;
+    std::int32_t GetInt(const std::string& p_key, std::int32_t p_defaultValue = 0) const override;
+    void SetInt(const std::string& p_key, std::int32_t p_value) override;
+    void DeleteKey(const std::string& p_key) override;
+    void DeleteAll() override;
+    bool Save() override;
+
+    const SettingsMap& values() const { return m_values; }
+
+protected:
+    // Replaces every value as loaded from storage; the store is clean afterwards.
+    void Load(SettingsMap p_values);
+
+private:
+    SettingsMap m_values;
+};
+
+// Values in a JSON file (an object of integers, keys sorted). Loaded at construction: a
+// missing file is an empty store; a corrupt one is reported, renamed to "<name>.corrupt" (or
+// ".corrupt.N") and the store starts empty. Save() writes a temporary file in the same folder,
+// syncs it and renames it over the old one, so a killed game leaves either file whole.
+class FileSettingsStore final : public MemorySettingsStore {
+public:
+    explicit FileSettingsStore(std::filesystem::path p_path);
+
+    // $XDG_DATA_HOME/hairwhip/settings.json, else ~/.local/share/hairwhip/settings.json, else
+    // ./hairwhip-settings.json.
+    static std::filesystem::path DefaultPath();
+
+    // Creates the folder if needed. Repeats of the same failure are logged once.
+    bool Save() override;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    // A file is there that could neither be read nor moved aside: never write over it.
+    bool m_keepOff = false;
+    std::string m_lastError;
+};
+
+// The game's data folder: $XDG_DATA_HOME/hairwhip (absolute paths only), else
+// $HOME/.local/share/hairwhip; p_fileName inside it, or ./hairwhip-<p_fileName> when neither
+// variable is set.
+std::filesystem::path UserDataPath(std::string_view p_fileName);
+
+// The file format, shared with other backends: pretty JSON, keys sorted, newline at the end.
+std::string EncodeSettings(const SettingsMap& p_values);
+// Parses p_text into r_values; on failure returns false, leaves r_values empty and says what is
+// wrong in r_problem (e.g. `value of "CoinsCount" is not an integer (found "12")`).
+bool DecodeSettings(std::string_view p_text, SettingsMap& r_values, std::string& r_problem);
+
+}  // namespace engine
