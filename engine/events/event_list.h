@@ -68,10 +68,13 @@ public:
     void Raise(Args... args) const {
         if (g_traceOn && m_name) detail::TraceEventRaise(m_name);
         List* list = m_list;
-        if (!list || list->items.empty()) return;
+        if (!list) return;
         ++list->raising;
-        for (const Handler& handler : list->items) handler.thunk(handler.receiver, args...);
-        if (--list->raising == 0 && list != m_list) delete list;
+        const Handler* it = list->items.data();
+        const Handler* const end = it + list->items.size();
+        for (; it != end; ++it) it->thunk(it->receiver, args...);
+        if (--list->raising == 0 && list != m_list) [[unlikely]]
+            delete list;
     }
 
     bool HasHandlers() const { return m_list && !m_list->items.empty(); }

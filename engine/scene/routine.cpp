@@ -35,11 +35,22 @@ int ClassOf(std::size_t size) {
 void* AllocateRoutineFrame(std::size_t size) {
     const int c = ClassOf(size);
     if (c < 0) return ::operator new(size);
-    if (FreeBlock* block = g_freeLists[static_cast<std::size_t>(c)]) {
-        g_freeLists[static_cast<std::size_t>(c)] = block->next;
-        return block;
+    FreeBlock*& list = g_freeLists[static_cast<std::size_t>(c)];
+    if (!list) {
+        // Carve a slab so that frames started together sit together in memory. Slabs are kept
+        // for the life of the process, like the free lists.
+        constexpr std::size_t kPerSlab = 64;
+        const std::size_t blockSize = kClassSizes[c];
+        auto* slab = static_cast<unsigned char*>(::operator new(blockSize * kPerSlab));
+        for (std::size_t i = kPerSlab; i-- > 0;) {
+            auto* block = reinterpret_cast<FreeBlock*>(slab + i * blockSize);
+            block->next = list;
+            list = block;
+        }
     }
-    return ::operator new(kClassSizes[c]);
+    FreeBlock* block = list;
+    list = block->next;
+    return block;
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
@@ -72,20 +83,6 @@ Routine::~Routine() {
     if (m_handle) m_handle.destroy();
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.wake = WakeKind::NextFrame;
-    p.wakeFrame = World::Current().frameCount() + 1;
-}
-
-void Seconds::await_suspend(Routine::Handle h) const noexcept {
-    auto& p = h.promise();
-    const World& world = World::Current();
-    p.wake = WakeKind::Time;
-    p.wakeFrame = world.frameCount() + 1;
-    p.wakeTime = world.timeAsDouble() + static_cast<double>(seconds);
-}
-
 // ---- Scheduler ------------------------------------------------------------------------------
 
 RoutineScheduler::~RoutineScheduler() {
@@ -110,43 +107,62 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     }
     const std::uint32_t serial = m_nextSerial++;
     if (m_nextSerial == 0) m_nextSerial = 1;
-    m_slots[slot] = Entry{h, &owner, serial, true, false};
+    m_slots[slot] = Entry{h, &owner, serial, static_cast<std::uint32_t>(owner.m_routineSlots.size())};
     owner.m_routineSlots.push_back(slot);
     ++m_live;
 
-    h.resume();  // the first step runs inside the start call
-    m_slots[slot].running = false;
-    if (h.done() || m_slots[slot].stopped) {
+    Resume(h, slot);  // the first step runs inside the start call
+    if (h.done() || h.promise().stopped) {
         Free(slot);
         return {};
     }
-    const RoutineHandle handle{slot, serial};
-    (m_inPass ? m_pending : m_order).push_back(handle);
-    return handle;
+    auto& list = m_inPass ? m_pending : m_order;
+    m_slots[slot].orderIndex = static_cast<std::uint32_t>(list.size());
+    m_slots[slot].inPending = m_inPass;
+    list.push_back(OrderItem{h, slot});
+    return RoutineHandle{slot, serial};
 }
 
 void RoutineScheduler::Free(std::uint32_t slot) {
     Entry& e = m_slots[slot];
+    if (e.orderIndex != kUnlisted) {
+        (e.inPending ? m_pending : m_order)[e.orderIndex].handle = {};
+        ++m_tombstones;
+    }
     if (e.handle) e.handle.destroy();
     if (e.owner) {
         auto& slots = e.owner->m_routineSlots;
-        auto it = std::find(slots.begin(), slots.end(), slot);
-        if (it != slots.end()) {
-            *it = slots.back();
-            slots.pop_back();
-        }
+        const std::uint32_t moved = slots.back();
+        slots[e.ownerIndex] = moved;
+        m_slots[moved].ownerIndex = e.ownerIndex;
+        slots.pop_back();
     }
     e = Entry{};
     m_free.push_back(slot);
     --m_live;
 }
 
+bool RoutineScheduler::IsRunning(std::uint32_t slot) const {
+    for (std::size_t i = 0; i < m_depth && i < kMaxNesting; ++i)
+        if (m_running[i] == slot) return true;
+    return false;
+}
+
+inline void RoutineScheduler::Resume(Routine::Handle h, std::uint32_t slot) {
+    // Deeper nesting than the table holds is not tracked; such a routine cannot be stopped
+    // from inside itself safely, which no real chain of starts reaches.
+    if (m_depth < kMaxNesting) m_running[m_depth] = slot;
+    ++m_depth;
+    h.resume();
+    --m_depth;
+}
+
 void RoutineScheduler::Stop(RoutineHandle handle) {
     if (!handle || handle.slot >= m_slots.size()) return;
     Entry& e = m_slots[handle.slot];
     if (e.serial != handle.serial) return;
-    if (e.running)
-        e.stopped = true;  // destroyed once its resume returns
+    if (IsRunning(handle.slot))
+        e.handle.promise().stopped = true;  // destroyed once its resume returns
     else
         Free(handle.slot);
 }
@@ -157,8 +173,8 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
         if (i >= owner.m_routineSlots.size()) continue;
         const std::uint32_t slot = owner.m_routineSlots[i];
         Entry& e = m_slots[slot];
-        if (e.running)
-            e.stopped = true;
+        if (IsRunning(slot))
+            e.handle.promise().stopped = true;
         else
             Free(slot);
     }
@@ -166,31 +182,37 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
 
 void RoutineScheduler::Pass(std::int64_t frame, double time) {
     constexpr double kTimeSlack = 1e-6;
+    detail::g_routineClock = {frame, time};
     m_inPass = true;
     const std::size_t count = m_order.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t slot = m_order[i].slot;
-        Entry* e = &m_slots[slot];
-        if (e->serial != m_order[i].serial || e->stopped) continue;
-        const auto& p = e->handle.promise();
+        const Routine::Handle h = m_order[i].handle;
+        if (!h) continue;
+        auto& p = h.promise();
         if (p.wakeFrame > frame) continue;
         if (p.wake == WakeKind::Time && time + kTimeSlack < p.wakeTime) continue;
-        e->running = true;
-        Routine::Handle h = e->handle;
-        h.resume();
-        e = &m_slots[slot];  // starts inside the resume may have grown the table
-        e->running = false;
-        if (h.done() || e->stopped) Free(slot);
+        const std::uint32_t slot = m_order[i].slot;
+        Resume(h, slot);
+        if (h.done() || p.stopped) Free(slot);
     }
     // Keep the start order of what is still running, then add what started during the pass.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_order.size(); ++i) {
-        const RoutineHandle h = m_order[i];
-        if (m_slots[h.slot].serial == h.serial) m_order[kept++] = h;
+    if (m_tombstones > 0) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_order.size(); ++i) {
+            if (!m_order[i].handle) continue;
+            m_slots[m_order[i].slot].orderIndex = static_cast<std::uint32_t>(kept);
+            m_order[kept++] = m_order[i];
+        }
+        m_order.resize(kept);
+        m_tombstones = 0;
     }
-    m_order.resize(kept);
-    for (const RoutineHandle h : m_pending)
-        if (m_slots[h.slot].serial == h.serial) m_order.push_back(h);
+    for (const OrderItem& item : m_pending) {
+        if (!item.handle) continue;
+        Entry& e = m_slots[item.slot];
+        e.orderIndex = static_cast<std::uint32_t>(m_order.size());
+        e.inPending = false;
+        m_order.push_back(item);
+    }
     m_pending.clear();
     m_inPass = false;
 }

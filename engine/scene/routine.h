@@ -24,6 +24,13 @@ class Behaviour;
 namespace detail {
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+// The clock the awaitables read: frame number and game time of the frame being run, kept by
+// the current world so that a wait costs no call.
+struct RoutineClock {
+    std::int64_t frame = 0;
+    double time = 0.0;
+};
+inline RoutineClock g_routineClock;
 }  // namespace detail
 
 enum class WakeKind : std::uint8_t { NextFrame, Time };
@@ -32,6 +39,7 @@ class Routine {
 public:
     struct promise_type {
         WakeKind wake = WakeKind::NextFrame;
+        bool stopped = false;  // stop requested while it was running
         std::int64_t wakeFrame = 0;  // never resume before this frame
         double wakeTime = 0.0;
 
@@ -81,14 +89,23 @@ struct RoutineHandle {
 // Awaitables.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
+    void await_suspend(Routine::Handle h) const noexcept {
+        auto& p = h.promise();
+        p.wake = WakeKind::NextFrame;
+        p.wakeFrame = detail::g_routineClock.frame + 1;
+    }
     void await_resume() const noexcept {}
 };
 
 struct Seconds {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
+    void await_suspend(Routine::Handle h) const noexcept {
+        auto& p = h.promise();
+        p.wake = WakeKind::Time;
+        p.wakeFrame = detail::g_routineClock.frame + 1;
+        p.wakeTime = detail::g_routineClock.time + static_cast<double>(seconds);
+    }
     void await_resume() const noexcept {}
 };
 

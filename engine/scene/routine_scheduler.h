@@ -3,6 +3,7 @@
 // order. Routines started while a pass runs wait on a pending list until the next pass.
 #include <cstdint>
 #include <vector>
+#include <cstddef>
 
 #include "engine/scene/routine.h"
 
@@ -29,15 +30,30 @@ private:
         Routine::Handle handle;
         Behaviour* owner = nullptr;
         std::uint32_t serial = 0;  // 0 = free slot
-        bool running = false;
-        bool stopped = false;
+        std::uint32_t ownerIndex = 0;  // position in the owner's list of routines
+        std::uint32_t orderIndex = kUnlisted;
+        bool inPending = false;
     };
+    // The pass walks these alone, so that resuming touches only the list and the frames.
+    struct OrderItem {
+        Routine::Handle handle;  // empty once the routine was freed (a tombstone)
+        std::uint32_t slot;
+    };
+    static constexpr std::uint32_t kUnlisted = UINT32_MAX;
     void Free(std::uint32_t slot);
+    // A routine is running while its resume is on the call stack, which may hold several: a
+    // routine can start another whose first step runs inside the start call.
+    bool IsRunning(std::uint32_t slot) const;
+    static constexpr std::size_t kMaxNesting = 256;
+    std::uint32_t m_running[kMaxNesting];
+    std::size_t m_depth = 0;
+    void Resume(Routine::Handle h, std::uint32_t slot);
 
     std::vector<Entry> m_slots;
     std::vector<std::uint32_t> m_free;
-    std::vector<RoutineHandle> m_order;  // start order; stale handles are skipped
-    std::vector<RoutineHandle> m_pending;
+    std::vector<OrderItem> m_order;  // start order
+    std::vector<OrderItem> m_pending;
+    std::size_t m_tombstones = 0;
     std::uint32_t m_nextSerial = 1;
     bool m_inPass = false;
     std::size_t m_live = 0;

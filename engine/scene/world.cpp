@@ -15,6 +15,7 @@ World* g_current = nullptr;
 
 World::World() : m_previous(g_current) {
     g_current = this;
+    detail::g_routineClock = {};
     m_sceneStore.push_back(std::make_unique<Scene>());
     m_survivors = m_sceneStore.back().get();
     m_survivors->m_name = "DontDestroyOnLoad";
@@ -31,6 +32,7 @@ World::~World() {
     while (!m_objects.empty()) FreeObjectTree(m_objects.back()->m_transform->root().sceneObject());
     m_systems.clear();
     g_current = outer == this ? m_previous : outer;
+    if (g_current) detail::g_routineClock = {g_current->m_frame, g_current->m_time};
 }
 
 World& World::Current() {
@@ -87,12 +89,14 @@ void World::Unregister(std::vector<Behaviour*>& list, std::int32_t& index) {
 }
 
 void World::Step(float dt) {
+    detail::g_routineClock = {m_frame, m_time};
     ApplySceneLoad();
 
     ++m_frame;
     m_frameDeltaTime = dt;
     m_deltaTime = dt;
     m_time += static_cast<double>(dt);
+    detail::g_routineClock = {m_frame, m_time};
     if (g_traceOn) Trace::SetClock(m_frame, m_time);
 
     auto compact = [this] {
