@@ -11,6 +11,7 @@
 #include "engine/math/math.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/serialization_context.h"
 #include "engine/scene/type_info.h"
 
@@ -135,6 +136,15 @@ struct FieldTraits<Ref<T>> {
         }
         Object* target = ctx.ResolveReference(v);
         T* typed = dynamic_cast<T*>(target);
+        // An object reference stands for its transform or its component of the field's type.
+        if (!typed && target) {
+            if (auto* object = dynamic_cast<SceneObject*>(target)) {
+                if constexpr (std::is_same_v<T, Transform>)
+                    typed = &object->transform();
+                else if constexpr (std::is_base_of_v<Component, T>)
+                    typed = object->GetComponent<T>();
+            }
+        }
         if (target && !typed) ctx.Fail("reference " + v.dump() + " names an object of another type");
         d = typed;
     }
