@@ -107,6 +107,7 @@ template <> struct FieldTraits<Vector2> : FloatArrayTraits<Vector2, 2> {};
 template <> struct FieldTraits<Vector3> : FloatArrayTraits<Vector3, 3> {};
 template <> struct FieldTraits<Quaternion> : FloatArrayTraits<Quaternion, 4> {};
 template <> struct FieldTraits<Color> : FloatArrayTraits<Color, 4> {};
+template <> struct FieldTraits<Rect> : FloatArrayTraits<Rect, 4> {};
 
 template <>
 struct FieldTraits<Color32> {
