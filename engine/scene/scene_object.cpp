@@ -40,7 +40,7 @@ Component* SceneObject::AddComponent(const TypeInfo& type) {
 bool SceneObject::SendToComponents(std::string_view method, const Value& argument) {
     bool found = false;
     Ref<SceneObject> self(this);
-    for (std::size_t i = 0; i < m_components.size() && self; ++i) {
+    for (std::size_t i = 0; self && i < m_components.size(); ++i) {
         Component* c = m_components[i];
         if (!dynamic_cast<Behaviour*>(c)) continue;
         const MethodInfo* m = c->GetType().FindMethod(method);

@@ -48,14 +48,34 @@ World* World::CurrentOrNull() { return g_current; }
 // ---- Systems --------------------------------------------------------------------------------
 
 void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
-    const int order = system->Order();
+    SystemSlot slot{type, std::move(system)};
+    if (m_systemPass > 0)
+        m_newSystems.push_back(std::move(slot));  // the list is being walked
+    else
+        InsertSystem(std::move(slot));
+}
+
+void World::InsertSystem(SystemSlot slot) {
+    const int order = slot.system->Order();
     auto it = std::find_if(m_systems.begin(), m_systems.end(),
                            [&](const SystemSlot& s) { return s.system->Order() > order; });
-    m_systems.insert(it, SystemSlot{type, std::move(system)});
+    m_systems.insert(it, std::move(slot));
+}
+
+void World::RunSystems(void (WorldSystem::*hook)(World&)) {
+    ++m_systemPass;
+    for (std::size_t i = 0; i < m_systems.size(); ++i) (m_systems[i].system.get()->*hook)(*this);
+    if (--m_systemPass == 0 && !m_newSystems.empty()) {
+        std::vector<SystemSlot> joining = std::move(m_newSystems);
+        m_newSystems.clear();
+        for (SystemSlot& slot : joining) InsertSystem(std::move(slot));
+    }
 }
 
 WorldSystem* World::FindSystemSlot(std::type_index type) const {
     for (const SystemSlot& s : m_systems)
+        if (s.type == type) return s.system.get();
+    for (const SystemSlot& s : m_newSystems)
         if (s.type == type) return s.system.get();
     return nullptr;
 }
@@ -114,13 +134,13 @@ void World::Step(float dt) {
         m_inFixedStep = true;
         m_deltaTime = kFixedDeltaTime;
         ForEachActive(m_fixedUpdate, [](Behaviour& b) { b.OnFixedUpdate(); });
-        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnFixedStep(*this);
+        RunSystems(&WorldSystem::OnFixedStep);
         m_inFixedStep = false;
         m_deltaTime = dt;
         compact();
     }
 
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnInput(*this);
+    RunSystems(&WorldSystem::OnInput);
 
     for (std::size_t i = 0; i < m_startQueue.size(); ++i) {
         Behaviour* b = m_startQueue[i].get();
@@ -140,13 +160,13 @@ void World::Step(float dt) {
     m_invokes.Run(m_time);
     compact();
 
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnAnimate(*this);
+    RunSystems(&WorldSystem::OnAnimate);
 
     ForEachActive(m_lateUpdate, [](Behaviour& b) { b.OnLateUpdate(); });
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnAfterLateUpdate(*this);
+    RunSystems(&WorldSystem::OnAfterLateUpdate);
     compact();
 
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnRender(*this);
+    RunSystems(&WorldSystem::OnRender);
 
     FlushDestroyed();
     compact();
@@ -591,7 +611,7 @@ bool World::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
         return false;
     }
     if (mode == LoadSceneMode::Single) {
-        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->OnSceneUnload(*this);
+        RunSystems(&WorldSystem::OnSceneUnload);
         for (Scene* old : std::vector<Scene*>(m_scenes))
             if (old != &scene) UnloadScene(*old);
     }

@@ -137,6 +137,9 @@ private:
     template <class T>
     static void Collect(const SceneObject& o, std::vector<T*>& out, bool firstOnly);
     void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
+    void InsertSystem(SystemSlot slot);
+    // Calls one hook of every system; systems created meanwhile join after the pass.
+    void RunSystems(void (WorldSystem::*hook)(World&));
     WorldSystem* FindSystemSlot(std::type_index type) const;
 
     SceneObject& NewObject(std::string name, bool isTemplate);
@@ -189,6 +192,8 @@ private:
     RoutineScheduler m_routines;
     InvokeQueue m_invokes;
     std::vector<SystemSlot> m_systems;
+    std::vector<SystemSlot> m_newSystems;
+    int m_systemPass = 0;
 };
 
 template <class T>

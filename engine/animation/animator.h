@@ -1,0 +1,122 @@
+#pragma once
+// Animator: runs an AnimatorController on its scene object. The AnimatorSystem advances it once a
+// frame (after OnUpdate and the delayed calls): it takes transitions, fires the current clip's
+// events as playback crosses their times and poses the child parts that the clip's curves name.
+//
+// Playback rules:
+// - Time runs at the state's speed. Events fire for times in (previous, current]; an event at
+//   time 0 fires when the state is entered (at the next update, also after Play); a looping clip
+//   fires its events again on every loop. Events are called in time order, on every behaviour of
+//   this object whose class has the named method; none having it is a logged error.
+// - A transition without exit time fires as soon as its conditions hold; one with exit time when
+//   playback reaches that point, within the frame: events after the point are not fired in the
+//   old state, and the new state plays the rest of the frame. Triggers are consumed by the
+//   transition that tests them. At most kMaxSwitchesPerUpdate state changes happen in one update,
+//   so that a cycle of transitions whose conditions all hold cannot hang the frame.
+// - An event's callback may set parameters (seen by the next transition check), call Play
+//   (later events of the old state are skipped), or deactivate or destroy the object (the update
+//   ends there).
+// - Parameters and the state outlive deactivation. Replacing `controller` restarts in the new
+//   controller's default state with its default parameter values.
+// - Unknown parameter or state names, and parameters used as the wrong type, log one warning per
+//   animator and name, naming the object; the call is then ignored (getters answer false or 0).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/animator_controller.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/value.h"
+
+namespace engine {
+
+class AnimatorSystem;
+class Transform;
+
+class Animator final : public Behaviour {
+    ENGINE_COMPONENT(Animator, Behaviour)
+
+public:
+    static constexpr int kMaxSwitchesPerUpdate = 8;
+
+    std::shared_ptr<AnimatorController> controller;
+
+    void SetBool(std::string_view name, bool value);
+    // Also reads a trigger: whether it is set.
+    bool GetBool(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name) const;
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    // Whether the controller declares the parameter; never warns.
+    bool parameterExists(std::string_view name) const;
+
+    // Switches at once to the state, at its time 0; its time-0 events fire at the next update.
+    void Play(std::string_view stateName);
+    // Empty when there is no controller.
+    const std::string& currentStateName() const;
+    // Index into the controller's states, or -1.
+    int currentState() const;
+    // Playback time over the clip's length; the whole part counts completed loops. It goes on
+    // growing past 1 for a clip that does not loop.
+    float normalizedTime() const;
+    bool IsInState(std::string_view stateName) const;
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+private:
+    friend class AnimatorSystem;
+    struct Slot {
+        bool b = false;
+        float f = 0.0f;
+        int i = 0;
+    };
+    enum class WarnKind { NoController, NoParameter, WrongType, NoState, NoCurveTarget, SwitchLimit };
+    struct Warned {
+        WarnKind kind;
+        std::string name;
+    };
+
+    bool Bind() const;
+    void Enter(int state) const;
+    Slot* Lookup(std::string_view name, AnimatorParameterType type, bool triggerReadsAsBool = false) const;
+    void WarnOnce(WarnKind kind, std::string_view name, const std::string& message) const;
+
+    // The system's once-a-frame step. The event being called is copied into the system's
+    // buffers: a callback may reshape the clip's list or destroy this animator.
+    void Advance(float dt, std::string& eventName, Value& eventArgument);
+    bool StillRunning(const AnimatorController& running) const;
+    double StateLength(const AnimatorState& state) const;
+    bool StateLoops(const AnimatorState& state) const;
+    bool Allowed(const AnimatorTransition& t) const;
+    bool ConditionsHold(const AnimatorTransition& t) const;
+    bool ExitReachedNow(const AnimatorTransition& t, const AnimatorState& state) const;
+    double NextExitPoint(const AnimatorTransition& t, const AnimatorState& state) const;
+    const AnimatorTransition* ReadyTransition(const AnimatorController& c) const;
+    void Take(const AnimatorTransition& t);
+    // Fires the current clip's events in (from, to] ([from, to] with includeFrom); returns the
+    // time reached, which is short of `to` when a callback changed the state or stopped us.
+    double FireEvents(const Ref<Animator>& self, const AnimatorController& c, double from, double to,
+                      bool includeFrom, std::string& eventName, Value& eventArgument);
+    void ApplyCurves(const AnimatorController& c);
+
+    mutable std::shared_ptr<AnimatorController> m_bound;
+    mutable std::vector<Slot> m_values;
+    mutable int m_state = -1;
+    mutable double m_time = 0.0;  // seconds of clip time since the state was entered
+    mutable bool m_enterPending = false;
+    mutable std::uint32_t m_stateSerial = 0;
+    mutable std::vector<Warned> m_warned;
+
+    std::vector<Ref<Transform>> m_curveTargets;
+    std::uint32_t m_curveSerial = 0;
+    std::int32_t m_systemIndex = -1;
+};
+
+}  // namespace engine
