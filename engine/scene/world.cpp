@@ -231,10 +231,17 @@ void World::ActivateComponent(Component& c) {
     if (b->m_enabled && !b->m_activated && b->sceneObject().m_activeInHierarchy) EnableBehaviour(*b);
 }
 
-void World::RefreshActivation(SceneObject& root) {
-    const std::size_t base = m_activationStack.size();
+void World::RefreshActivation(SceneObject& root) { UpdateActivation(root, false); }
+
+void World::DeactivateTree(SceneObject& object) { UpdateActivation(object, true); }
+
+void World::UpdateActivation(SceneObject& root, bool forceInactive) {
+    // Mark the whole subtree first, so that a component being created can already find the
+    // active components of its descendants; then run the callbacks, parents before children.
+    const std::size_t base = m_activationList.size();
+    m_activationStack.clear();
     m_activationStack.emplace_back(&root);
-    while (m_activationStack.size() > base) {
+    while (!m_activationStack.empty()) {
         SceneObject* o = m_activationStack.back().get();
         m_activationStack.pop_back();
         if (!o) continue;
@@ -243,45 +250,35 @@ void World::RefreshActivation(SceneObject& root) {
             parentActive = parent->sceneObject().m_activeInHierarchy;
         else
             parentActive = o->m_scene && o->m_scene->m_loaded && !o->m_isTemplate;
-        const bool now = parentActive && o->m_activeSelf;
+        const bool now = !forceInactive && parentActive && o->m_activeSelf;
         if (now == o->m_activeInHierarchy) continue;
         o->m_activeInHierarchy = now;
+        m_activationList.emplace_back(Ref<SceneObject>(o), now);
+        const auto& children = o->m_transform->m_children;
+        for (std::size_t i = children.size(); i-- > 0;) m_activationStack.emplace_back(&children[i]->sceneObject());
+    }
+    const std::size_t end = m_activationList.size();
+    for (std::size_t k = base; k < end; ++k) {
+        SceneObject* o = m_activationList[k].first.get();
+        const bool target = m_activationList[k].second;
+        // A callback may have changed this object's state meanwhile; then it ran its own.
+        if (!o || o->m_activeInHierarchy != target) continue;
         Ref<SceneObject> alive(o);
-        if (now) {
+        if (target) {
             std::size_t i = 0;
             while (alive && o->m_activeInHierarchy && i < o->m_components.size()) {
                 Component* c = o->m_components[i];
                 Ref<Component> comp(c);
                 ActivateComponent(*c);
-                if (!comp && i < o->m_components.size() && o->m_components[i] != c) continue;
+                if (!comp && alive && i < o->m_components.size() && o->m_components[i] != c) continue;
                 ++i;
             }
         } else {
             for (std::size_t i = 0; alive && i < o->m_components.size(); ++i)
                 if (auto* b = dynamic_cast<Behaviour*>(o->m_components[i])) DisableBehaviour(*b, true);
         }
-        if (!alive) continue;
-        const auto& children = o->m_transform->m_children;
-        for (std::size_t i = children.size(); i-- > 0;) m_activationStack.emplace_back(&children[i]->sceneObject());
     }
-}
-
-void World::DeactivateTree(SceneObject& object) {
-    // Walk with every node treated as inactive, running OnDeactivate parents first.
-    const std::size_t base = m_activationStack.size();
-    m_activationStack.emplace_back(&object);
-    while (m_activationStack.size() > base) {
-        SceneObject* o = m_activationStack.back().get();
-        m_activationStack.pop_back();
-        if (!o || !o->m_activeInHierarchy) continue;
-        o->m_activeInHierarchy = false;
-        Ref<SceneObject> alive(o);
-        for (std::size_t i = 0; alive && i < o->m_components.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->m_components[i])) DisableBehaviour(*b, true);
-        if (!alive) continue;
-        const auto& children = o->m_transform->m_children;
-        for (std::size_t i = children.size(); i-- > 0;) m_activationStack.emplace_back(&children[i]->sceneObject());
-    }
+    m_activationList.resize(base);
 }
 
 // ---- Objects --------------------------------------------------------------------------------

@@ -151,6 +151,7 @@ private:
     void FreeObjectTree(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void DeactivateTree(SceneObject& object);
+    void UpdateActivation(SceneObject& root, bool forceInactive);
     void ApplySceneLoad();
     void UnloadScene(Scene& scene);
     void FlushDestroyed();
@@ -182,6 +183,7 @@ private:
     std::vector<SceneObject*> m_objects;  // owned
     std::vector<Ref<Object>> m_destroyQueue;
     std::vector<Ref<SceneObject>> m_activationStack;
+    std::vector<std::pair<Ref<SceneObject>, bool>> m_activationList;
 
     std::vector<Behaviour*> m_update;
     std::vector<Behaviour*> m_lateUpdate;

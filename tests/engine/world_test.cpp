@@ -314,3 +314,29 @@ TEST_F(WorldTest, SendMessageReachesNamedMethodsWithAnArgument) {
     EXPECT_FALSE(root.SendMessage("Nobody", {}, SendMessageOptions::DontRequireReceiver));
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
+
+namespace {
+class Finder : public Behaviour {
+    ENGINE_COMPONENT(Finder, Behaviour)
+public:
+    Probe* found = nullptr;
+    void OnCreate() override { found = GetComponentInChildren<Probe>(); }
+};
+ENGINE_DEFINE_COMPONENT(Finder, "Finder")
+void Finder::Reflect(TypeBuilder<Finder>&) {}
+}  // namespace
+
+TEST_F(WorldTest, ComponentsBeingCreatedFindTheActiveComponentsOfDescendants) {
+    world.CreateScene("S");
+    SceneObject& root = world.CreateObject("Root");
+    root.SetActive(false);
+    SceneObject& hidden = world.CreateObject("Hidden", &root.transform());
+    hidden.SetActive(false);
+    world.CreateObject("Hidden child", &hidden.transform()).AddComponent<Probe>()->label = "hidden";
+    SceneObject& child = world.CreateObject("Child", &root.transform());
+    auto* probe = child.AddComponent<Probe>();
+    auto* finder = root.AddComponent<Finder>();
+    root.SetActive(true);
+    EXPECT_EQ(finder->found, probe);
+    EXPECT_EQ(g_calls.front(), "p.create");  // the finder's object first, then the child's probe
+}
