@@ -4,7 +4,14 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 #include "engine/services/random.h"
+#include "util/scene_object_extensions.h"
+#include "util/string_extensions.h"
 #include "util/vector_extensions.h"
 
 using engine::Mathf::Clamp;
@@ -144,6 +151,65 @@ engine::Ray Util::CreateRay(Vector3 position, Vector3 target)
     return engine::Ray(position, target - position);
 }
 
+// ==== Scene geometry ============================================================================
+
+namespace {
+
+// The collider's box in its object's local space; a negative edge counts by its length.
+engine::Bounds LocalBox(const engine::BoxCollider& collider)
+{
+    const Vector3 size = collider.size();
+    return engine::Bounds(collider.center(),
+                          Vector3(engine::Mathf::Abs(size.x), engine::Mathf::Abs(size.y), engine::Mathf::Abs(size.z)));
+}
+
+}  // namespace
+
+Vector3 Util::GetRandomPositionWithinBoxCollider(const engine::BoxCollider& collider)
+{
+    return collider.transform().TransformPoint(GetRandomPositionWithinBounds(LocalBox(collider)));
+}
+
+Vector3 Util::GetClosestPositionToBoxCollider(const engine::BoxCollider& collider, Vector3 position)
+{
+    const engine::Transform& transform = collider.transform();
+    const Vector3 local = transform.InverseTransformPoint(position);
+    return transform.TransformPoint(LocalBox(collider).ClosestPoint(local));
+}
+
+void Util::CalculateSceneObjectBounds(const engine::SceneObject& go, engine::Bounds& bounds, bool includeSceneObject)
+{
+    std::vector<engine::MeshRenderer*> renderers;
+    go.GetComponentsInChildren(renderers, false);
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        if (i == 0) {
+            bounds = renderers[i]->bounds();
+        } else {
+            bounds.Encapsulate(renderers[i]->bounds());
+        }
+    }
+    if (includeSceneObject) {
+        bounds.Encapsulate(go.transform().position());
+    }
+}
+
+float Util::CalculateFOVEncompassingTwoPositions(const engine::Camera& camera, Vector3 p1, Vector3 p2, bool horizontal)
+{
+    constexpr float k_degreesPerRadianTimes1_7 = 97.40283f;
+    const float separation = Vector3::Distance(p1, p2);
+    const Vector3 midpoint = p1 + (p2 - p1) * 0.5f;
+    float distance = Vector3::Distance(camera.transform().position(), midpoint);
+    if (horizontal) {
+        distance *= camera.aspect();
+    }
+    const float half = separation * 0.5f;
+    if (!(distance > 0.0f)) {
+        // The limit of the formula: 0/0 and x/0 would give a non-number and a bare infinity.
+        return half > 0.0f ? engine::Mathf::PI * 0.5f * k_degreesPerRadianTimes1_7 : 0.0f;
+    }
+    return std::atan(half / distance) * k_degreesPerRadianTimes1_7;
+}
+
 // ==== Time and percent ==========================================================================
 
 namespace {
@@ -225,6 +291,32 @@ std::string Util::ToPercentString(float percent)
     return std::to_string(whole) + "%";
 }
 
+// ==== Tracing ===================================================================================
+
+std::string_view Util::TraceClassName(const engine::Component& component)
+{
+    return component.GetType().fullName;
+}
+
+std::string_view Util::TraceClassName(const engine::SceneObject&)
+{
+    return "SceneObject";
+}
+
+void Util::WriteTrace(engine::LogLevel level, std::string_view className, std::string_view name,
+                      std::string_view message)
+{
+    std::string line;
+    line.reserve(className.size() + name.size() + message.size() + 5);
+    line += '#';
+    line += className;
+    line += "# ";
+    line += name;
+    line += ": ";
+    line += message;
+    engine::Log::Write(level, line, name);
+}
+
 // ==== Enumerations ==============================================================================
 
 bool Util::NameMatches(std::u16string_view text, std::string_view name, bool caseSensitive)
@@ -241,4 +333,229 @@ bool Util::NameMatches(std::u16string_view text, std::string_view name, bool cas
         }
     }
     return true;
+}
+
+// ==== Hierarchy =================================================================================
+
+namespace {
+
+constexpr char16_t k_replacement = u'\uFFFD';
+
+// UTF-8 names into the toolkit's UTF-16 text; each byte of a malformed sequence becomes U+FFFD.
+void AppendUtf16(std::u16string& out, std::string_view utf8)
+{
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t code = 0;
+        std::size_t length = 0;
+        if (lead < 0x80) {
+            out.push_back(static_cast<char16_t>(lead));
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0) {
+            code = lead & 0x1Fu;
+            length = 2;
+        } else if ((lead & 0xF0) == 0xE0) {
+            code = lead & 0x0Fu;
+            length = 3;
+        } else if ((lead & 0xF8) == 0xF0) {
+            code = lead & 0x07u;
+            length = 4;
+        }
+        bool valid = length != 0 && i + length <= utf8.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not text.
+        valid = valid && !(length == 2 && code < 0x80) && !(length == 3 && code < 0x800) &&
+                !(length == 4 && code < 0x10000) && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid) {
+            out.push_back(k_replacement);
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+        i += length;
+    }
+}
+
+// The toolkit's UTF-16 text into the log's UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            i += 2;
+        } else {
+            if (code >= 0xD800 && code <= 0xDFFF) {
+                code = k_replacement;
+            }
+            ++i;
+        }
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+engine::World* Util::CurrentWorld()
+{
+    return engine::World::CurrentOrNull();
+}
+
+void Util::BroadcastAllSceneObjects(std::string_view methodName, const engine::Value& parameter,
+                                    engine::SendMessageOptions options)
+{
+    engine::World* world = CurrentWorld();
+    if (world == nullptr) {
+        return;
+    }
+    // Receivers may create or destroy roots: walk a snapshot and check each one at its turn.
+    std::vector<engine::Ref<engine::SceneObject>> roots;
+    for (const engine::Scene* scene : world->loadedScenes()) {
+        roots.insert(roots.end(), scene->roots().begin(), scene->roots().end());
+    }
+    const auto& survivors = world->survivorScene().roots();
+    roots.insert(roots.end(), survivors.begin(), survivors.end());
+
+    for (const engine::Ref<engine::SceneObject>& ref : roots) {
+        engine::SceneObject* root = ref.get();
+        if (root == nullptr || !root->activeInHierarchy() || root->transform().parent() != nullptr ||
+            root->name() == "EventSystem") {
+            continue;
+        }
+        root->BroadcastMessage(methodName, parameter, options);
+    }
+}
+
+void Util::GetAllChildSceneObjectsWithTag(engine::SceneObject& go, std::vector<engine::SceneObject*>& list,
+                                          std::string_view tag)
+{
+    if (go.CompareTag(tag)) {
+        list.push_back(&go);
+    }
+    for (engine::Transform* child : go.transform().children()) {
+        GetAllChildSceneObjectsWithTag(child->sceneObject(), list, tag);
+    }
+}
+
+void Util::SetLayerRecursively(engine::SceneObject& go, int32_t layer)
+{
+    SceneObjectExtensions::MoveToLayer(go, layer);
+}
+
+void Util::PrintSceneHierarchy()
+{
+    std::vector<engine::Transform*> transforms;
+    if (engine::World* world = CurrentWorld()) {
+        world->FindAllActive(transforms);
+    }
+    std::u16string text = u"Printing scene (";
+    AppendUtf16(text, std::to_string(transforms.size()));
+    text += u" objects)\n";
+    for (const engine::Transform* transform : transforms) {
+        if (transform->parent() == nullptr) {
+            PrintTransformHierarchy(*transform, 0, text);
+        }
+    }
+    engine::Log::Info(ToUtf8(text));
+}
+
+void Util::PrintTransformHierarchy(const engine::Transform& transform, int32_t indentation, std::u16string& output)
+{
+    output += StringExtensions::Multiply(u"  ", indentation);
+    AppendUtf16(output, transform.sceneObject().name());
+    output += u'\n';
+    for (const engine::Transform* child : transform.children()) {
+        PrintTransformHierarchy(*child, indentation + 1, output);
+    }
+}
+
+void Util::CopyTransformHierarchy(const engine::Transform& source, engine::Transform& destination)
+{
+    destination.SetLocalPosition(source.localPosition());
+    destination.SetLocalRotation(source.localRotation());
+    destination.SetLocalScale(source.localScale());
+    if (source.childCount() != destination.childCount()) {
+        engine::Log::Warning("Aborting copy (" + source.sceneObject().name() +
+                                 "): Child count for each transform must match when copying hierarchy.",
+                             source.sceneObject().name());
+        return;
+    }
+    for (int i = 0; i < source.childCount(); ++i) {
+        CopyTransformHierarchy(*source.GetChild(i), *destination.GetChild(i));
+    }
+}
+
+Util::RootSceneObjects::RootSceneObjects(engine::World* world) : m_state(std::make_unique<State>())
+{
+    m_state->world = world;
+}
+
+Util::RootSceneObjects::iterator Util::RootSceneObjects::begin()
+{
+    if (m_state && !m_state->started) {
+        m_state->started = true;
+        m_state->current = m_state->Next();
+    }
+    return iterator(m_state.get());
+}
+
+engine::SceneObject* Util::RootSceneObjects::Next()
+{
+    return m_state ? m_state->Next() : nullptr;
+}
+
+engine::SceneObject* Util::RootSceneObjects::State::Next()
+{
+    while (true) {
+        while (nextRoot < roots.size()) {
+            if (engine::SceneObject* root = roots[nextRoot++].get()) {
+                return root;
+            }
+        }
+        // Read again each time: scenes may have been loaded or unloaded since the last one.
+        if (world == nullptr || nextScene >= world->sceneCount()) {
+            roots.clear();
+            nextRoot = 0;
+            return nullptr;
+        }
+        const engine::Scene* scene = world->loadedScenes()[static_cast<std::size_t>(nextScene++)];
+        roots.assign(scene->roots().begin(), scene->roots().end());
+        nextRoot = 0;
+    }
+}
+
+Util::RootSceneObjects Util::GetAllRootSceneObjects()
+{
+    return RootSceneObjects(CurrentWorld());
 }

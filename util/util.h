@@ -4,17 +4,37 @@
 // Sections:
 //   Scalars           wrapping, angle clamping, snapping, easing, remapping, coin flip
 //   Geometry          random points in boxes, nearest points on lines, rays
+//   Scene geometry    box colliders, renderer bounds, camera angles
 //   Time and percent  readable renderings of time spans and fractions
-//   Enumerations      member names to values
+//   Tracing           log lines tagged with the class and name of an object
+//   Enumerations      member names to values, random members
+//   Hierarchy         broadcasts, walks, printouts and lazy searches over the loaded scenes
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/math/math.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/value.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "util/time_span.h"
+
+namespace engine {
+class BoxCollider;
+class Camera;
+class World;
+}  // namespace engine
 
 // One member of an enumeration as TryParseEnum sees it: its name and its value.
 template <class E>
@@ -34,6 +54,10 @@ struct EnumNames;
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { std::span<const EnumEntry<E>>(EnumNames<E>::entries); };
+
+// What the trace lines can be about: a scene object or any component.
+template <class T>
+concept TraceSubject = std::derived_from<T, engine::Component> || std::same_as<T, engine::SceneObject>;
 
 class Util {
 public:
@@ -93,6 +117,31 @@ public:
     // A ray from position towards target (unit direction; zero when the two points meet).
     static engine::Ray CreateRay(engine::Vector3 position, engine::Vector3 target);
 
+    // ==== Scene geometry ====================================================================
+    // Collider boxes are read in the collider object's local space (centre and size, a negative
+    // edge counted by its length as the collider does) and converted through its transform.
+
+    // A uniform point of the collider's box, in world space; three unit draws for x, y, z as
+    // GetRandomPositionWithinBounds.
+    static engine::Vector3 GetRandomPositionWithinBoxCollider(const engine::BoxCollider& collider);
+
+    // The point of the collider's box nearest to the world point: clamped in local space, so
+    // the box turns and stretches with its object.
+    static engine::Vector3 GetClosestPositionToBoxCollider(const engine::BoxCollider& collider, engine::Vector3 position);
+
+    // bounds becomes the world box enclosing the mesh renderers of go and its descendants, in
+    // hierarchy order; renderers of inactive objects are left out. With no renderer bounds keeps
+    // the value passed in. includeSceneObject also encloses go's world position.
+    static void CalculateSceneObjectBounds(const engine::SceneObject& go, engine::Bounds& bounds,
+                                           bool includeSceneObject);
+
+    // atan((|p2 - p1| / 2) / D) * 97.40283 (1.7 degrees per radian): 0.85 of the angle the two
+    // points subtend at distance D, D being the distance from the camera to their midpoint
+    // (times the aspect ratio when horizontal). A camera standing on the midpoint gives the
+    // limit of the formula (0 for equal points, else 90 * 1.7) instead of a non-number.
+    static float CalculateFOVEncompassingTwoPositions(const engine::Camera& camera, engine::Vector3 p1,
+                                                      engine::Vector3 p2, bool horizontal);
+
     // ==== Time and percent ==================================================================
 
     // "MM:SS", or "HH:MM:SS" once there are hours; days are not shown.
@@ -105,6 +154,27 @@ public:
 
     // floor(percent * 100) followed by "%": 0.256 gives "25%", -0.001 gives "-1%".
     static std::string ToPercentString(float percent);
+
+    // ==== Tracing ===========================================================================
+    // One line "#<class># <name>: <message>", with the object's name as the line's context. A
+    // component's class is its registered full name ("Runner.Hair.HairCutter", or just
+    // "PlayerMovement" for a class outside any namespace); a scene object's is "SceneObject".
+
+    template <TraceSubject T>
+    static void TraceLog(const T& obj, std::string_view message)
+    {
+        WriteTrace(engine::LogLevel::Info, TraceClassName(obj), obj.name(), message);
+    }
+    template <TraceSubject T>
+    static void TraceWarning(const T& obj, std::string_view message)
+    {
+        WriteTrace(engine::LogLevel::Warning, TraceClassName(obj), obj.name(), message);
+    }
+    template <TraceSubject T>
+    static void TraceError(const T& obj, std::string_view message)
+    {
+        WriteTrace(engine::LogLevel::Error, TraceClassName(obj), obj.name(), message);
+    }
 
     // ==== Enumerations ======================================================================
 
@@ -130,6 +200,260 @@ public:
         return false;
     }
 
+    // One of the declared members, each equally likely: an index drawn from 0 up to the member
+    // count (exclusive) into the members sorted by value (declaration order among equal values).
+    template <NamedEnum E>
+    static E GetRandomEnumValue()
+    {
+        return GetRandomEnumValue<E>(std::span<const EnumEntry<E>>(EnumNames<E>::entries));
+    }
+
+    // The same with an explicit table; an empty table gives E{} without a draw.
+    template <class E>
+    static E GetRandomEnumValue(std::type_identity_t<std::span<const EnumEntry<E>>> names)
+    {
+        if (names.empty()) {
+            return E{};
+        }
+        const int index = engine::Random::Range(0, static_cast<int>(names.size()));
+        return NthByValue(names, static_cast<std::size_t>(index));
+    }
+
+    // ==== Hierarchy =========================================================================
+    // These act on the current world (engine::World::CurrentOrNull()); without one they find
+    // nothing and do nothing. Names are UTF-8 as the engine keeps them.
+
+    // Sends the message to every active root object except those named exactly "EventSystem":
+    // each component of the root and its descendants with a method of that name is called.
+    // Roots are the loaded scenes' in load order, then the survivors'; a root created by a
+    // receiver is not reached, one destroyed before its turn is skipped.
+    static void BroadcastAllSceneObjects(
+        std::string_view methodName, const engine::Value& parameter = {},
+        engine::SendMessageOptions options = engine::SendMessageOptions::DontRequireReceiver);
+
+    // Appends go when its tag equals tag, then does the same for its descendants, depth first.
+    static void GetAllChildSceneObjectsWithTag(engine::SceneObject& go, std::vector<engine::SceneObject*>& list,
+                                               std::string_view tag);
+
+    // go and all its descendants onto layer, as SceneObjectExtensions::MoveToLayer.
+    static void SetLayerRecursively(engine::SceneObject& go, int32_t layer);
+
+    // Logs, as one info line, "Printing scene (<n> objects)" with n the active transforms,
+    // followed by the hierarchy of every active root (PrintTransformHierarchy at indentation 0).
+    static void PrintSceneHierarchy();
+
+    // Appends "  " times indentation, the object's name and "\n", then the same for each child
+    // (active or not) with indentation + 1. The text is UTF-16 like the other toolkit text:
+    // names are converted from UTF-8, a malformed sequence becoming U+FFFD.
+    static void PrintTransformHierarchy(const engine::Transform& transform, int32_t indentation,
+                                        std::u16string& output);
+
+    // Copies source's local position, rotation and scale onto destination, then child by child
+    // down the tree. Where the child counts differ it logs a warning naming the source and goes
+    // no deeper there; what was copied stays.
+    static void CopyTransformHierarchy(const engine::Transform& source, engine::Transform& destination);
+
+    // A lazy, single-pass sequence of the root objects of every loaded scene (the survivors'
+    // scene is not one): scene by scene in load order, each scene's roots as they stood when
+    // the walk reached that scene. The scene count is read again before each next scene, so a
+    // scene loaded during the walk is reached. Roots destroyed before their turn are skipped.
+    // The world must outlive the walk.
+    class RootSceneObjects : public std::ranges::view_base {
+        struct State;
+
+    public:
+        class iterator {
+        public:
+            using value_type = engine::SceneObject*;
+            using difference_type = std::ptrdiff_t;
+            iterator() = default;
+            engine::SceneObject* operator*() const { return m_state->current; }
+            iterator& operator++()
+            {
+                m_state->current = m_state->Next();
+                return *this;
+            }
+            void operator++(int) { ++*this; }
+            friend bool operator==(const iterator& it, std::default_sentinel_t)
+            {
+                return it.m_state == nullptr || it.m_state->current == nullptr;
+            }
+
+        private:
+            friend class RootSceneObjects;
+            explicit iterator(State* state) : m_state(state) {}
+            State* m_state = nullptr;
+        };
+
+        explicit RootSceneObjects(engine::World* world);
+
+        // Starts the walk on the first call; later calls continue where it stands.
+        iterator begin();
+        std::default_sentinel_t end() const { return {}; }
+
+        // The next root, or null once every loaded scene has been walked; for code that walks
+        // without an iterator (do not mix the two on one sequence).
+        engine::SceneObject* Next();
+
+    private:
+        struct State {
+            engine::SceneObject* Next();
+
+            engine::World* world = nullptr;
+            int nextScene = 0;
+            std::vector<engine::Ref<engine::SceneObject>> roots;
+            std::size_t nextRoot = 0;
+            engine::SceneObject* current = nullptr;  // the iterator's position
+            bool started = false;
+        };
+        // On the heap so that iterators stay valid when the sequence is moved.
+        std::unique_ptr<State> m_state;
+    };
+
+    static RootSceneObjects GetAllRootSceneObjects();
+
+    // A lazy, single-pass sequence of every T on the roots of GetAllRootSceneObjects and their
+    // descendants, inactive ones included: root by root, each root's components gathered when
+    // the walk reaches it (depth first, the root first). Components destroyed before their turn
+    // are skipped. T may be a component class or an interface that components implement.
+    template <class T>
+    class ObjectsOfType : public std::ranges::view_base {
+        struct State;
+
+    public:
+        class iterator {
+        public:
+            using value_type = T*;
+            using difference_type = std::ptrdiff_t;
+            iterator() = default;
+            T* operator*() const { return m_state->current; }
+            iterator& operator++()
+            {
+                m_state->Advance();
+                return *this;
+            }
+            void operator++(int) { ++*this; }
+            friend bool operator==(const iterator& it, std::default_sentinel_t)
+            {
+                return it.m_state == nullptr || it.m_state->current == nullptr;
+            }
+
+        private:
+            friend class ObjectsOfType;
+            explicit iterator(State* state) : m_state(state) {}
+            State* m_state = nullptr;
+        };
+
+        explicit ObjectsOfType(engine::World* world) : m_state(std::make_unique<State>(world)) {}
+
+        iterator begin()
+        {
+            if (m_state && !m_state->started) {
+                m_state->started = true;
+                m_state->Advance();
+            }
+            return iterator(m_state.get());
+        }
+        std::default_sentinel_t end() const { return {}; }
+
+    private:
+        struct Found {
+            engine::Ref<engine::Component> component;  // liveness
+            T* as = nullptr;
+        };
+        struct State {
+            explicit State(engine::World* world) : roots(world) {}
+            void Advance()
+            {
+                while (true) {
+                    while (next < found.size()) {
+                        const Found& f = found[next++];
+                        if (f.component) {
+                            current = f.as;
+                            return;
+                        }
+                    }
+                    engine::SceneObject* root = roots.Next();
+                    if (root == nullptr) {
+                        current = nullptr;
+                        found.clear();
+                        next = 0;
+                        return;
+                    }
+                    scratch.clear();
+                    root->GetComponentsInChildren<T>(scratch, true);
+                    found.clear();
+                    next = 0;
+                    for (T* t : scratch) {
+                        found.push_back(Found{AsComponent(t), t});
+                    }
+                }
+            }
+            static engine::Component* AsComponent(T* t)
+            {
+                if constexpr (std::is_base_of_v<engine::Component, T>) {
+                    return t;
+                } else {
+                    return dynamic_cast<engine::Component*>(t);
+                }
+            }
+
+            RootSceneObjects roots;
+            std::vector<T*> scratch;
+            std::vector<Found> found;
+            std::size_t next = 0;
+            T* current = nullptr;
+            bool started = false;
+        };
+        std::unique_ptr<State> m_state;
+    };
+
+    template <class T>
+    static ObjectsOfType<T> FindAllObjectsOfTypeExpensive()
+    {
+        return ObjectsOfType<T>(CurrentWorld());
+    }
+
+    // The first T on the ancestors of transform, from its parent upwards (transform's own
+    // object is not searched); null when none has one.
+    template <class T>
+    static T* FindComponentInParent(const engine::Transform& transform)
+    {
+        for (const engine::Transform* t = transform.parent(); t != nullptr; t = t->parent()) {
+            if (T* found = t->sceneObject().GetComponent<T>()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
 private:
+    static engine::World* CurrentWorld();
     static bool NameMatches(std::u16string_view text, std::string_view name, bool caseSensitive);
+
+    static std::string_view TraceClassName(const engine::Component& component);
+    static std::string_view TraceClassName(const engine::SceneObject& sceneObject);
+    static void WriteTrace(engine::LogLevel level, std::string_view className, std::string_view name,
+                           std::string_view message);
+
+    // The member at `index` when the table is ordered by value, equal values in table order.
+    template <class E>
+    static E NthByValue(std::span<const EnumEntry<E>> names, std::size_t index)
+    {
+        using U = std::underlying_type_t<E>;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const U value = static_cast<U>(names[i].value);
+            std::size_t rank = 0;
+            for (std::size_t j = 0; j < names.size(); ++j) {
+                const U other = static_cast<U>(names[j].value);
+                if (other < value || (other == value && j < i)) {
+                    ++rank;
+                }
+            }
+            if (rank == index) {
+                return names[i].value;
+            }
+        }
+        return names[0].value;
+    }
 };
