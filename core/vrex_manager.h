@@ -1,0 +1,26 @@
+#pragma once
+// VrexManager: reports the player's progress (level start, win, loss) to the publisher SDK.
+#include <cstdint>
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/ref.h"
+
+class VrexManager : public engine::Behaviour {
+    ENGINE_COMPONENT(VrexManager, engine::Behaviour)
+
+public:
+    // The registered analytics component; nullptr when none is registered.
+    static VrexManager* Instance() { return s_Instance.get(); }
+
+    void CallVrexEventGameStart(std::int32_t p_level);
+    void CallVrexEventGameWin(std::int32_t p_level);
+    void CallVrexEventGameLose(std::int32_t p_level);
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnStart() override;
+
+private:
+    static inline engine::Ref<VrexManager> s_Instance;
+};
