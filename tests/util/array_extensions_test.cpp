@@ -1,3 +1,8 @@
+// g++ 12 misreads the bounds checks below once the std::string copies are inlined and warns
+// about an index that the check has already ruled out.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>

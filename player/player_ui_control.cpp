@@ -1,0 +1,60 @@
+#include "player/player_ui_control.h"
+
+#include "core/game_settings.h"
+#include "engine/math/vector3.h"
+#include "engine/render/camera.h"
+#include "engine/scene/field_traits.h"
+#include "engine/scene/method_table.h"
+#include "engine/services/log.h"
+
+ENGINE_DEFINE_COMPONENT(PlayerUIControl, "PlayerUIControl")
+void PlayerUIControl::Reflect(engine::TypeBuilder<PlayerUIControl>& type) {
+    type.methods.add("DisalbeTap", &PlayerUIControl::DisalbeTap);
+}
+
+void PlayerUIControl::OnPointerDown(engine::PointerEventData& eventData) {
+    m_startPos = eventData.position;
+    m_isDown = true;
+    m_canTap = true;
+    OnInputDown.Raise();
+    // instance() makes a temporary settings object when the level has none; only a failure to
+    // make one leaves it empty, and then the settings' code default applies.
+    constexpr float kDefaultTapTime = 0.2f;
+    const GameSettings* settings = GameSettings::instance();
+    Invoke("DisalbeTap", settings ? settings->TapTime : kDefaultTapTime);
+    StartRoutine(InputHold());
+}
+
+void PlayerUIControl::DisalbeTap() { m_canTap = false; }
+
+engine::Routine PlayerUIControl::InputHold() {
+    while (m_canTap) co_await engine::NextFrame{};
+    OnMoveStart.Raise();
+    while (m_isDown) {
+        OnInputHold.Raise();
+        co_await engine::NextFrame{};
+    }
+}
+
+void PlayerUIControl::OnDrag(engine::PointerEventData& eventData) {
+    if (!OnInputDrag.HasHandlers()) return;
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        if (!m_reportedNoCamera)
+            engine::Log::Error("PlayerUIControl: no camera tagged \"MainCamera\" to measure drags; drags are ignored",
+                               name());
+        m_reportedNoCamera = true;
+        return;
+    }
+    const engine::Vector3 viewport =
+        camera->ScreenToViewportPoint(engine::Vector3(eventData.delta.x, eventData.delta.y, 0.0f));
+    OnInputDrag.Raise(viewport.x);
+}
+
+void PlayerUIControl::OnPointerUp(engine::PointerEventData&) {
+    m_isDown = false;
+    CancelInvoke("DisalbeTap");
+    StopAllRoutines();
+    OnInputTap.Raise();
+    OnMoveInputRelease.Raise();
+}
