@@ -405,7 +405,7 @@ SceneObject& World::CloneTree(const SceneObject& original, CloneContext& ctx,
     return copy;
 }
 
-SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
+SceneObject& World::CopyTree(const SceneObject& original) {
     CloneContext ctx;
     std::vector<std::pair<const Component*, Component*>> pairs;
     SceneObject& copy = CloneTree(original, ctx, pairs);
@@ -414,6 +414,11 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) 
         for (const TypeInfo* t = &from->GetType(); t; t = t->base)
             for (const FieldInfo& f : t->fields) f.access->Copy(t->self(to), t->self(src), ctx);
     }
+    return copy;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
+    SceneObject& copy = CopyTree(original);
     Attach(copy, parent, false);
     return copy;
 }
@@ -421,14 +426,7 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) 
 SceneObject& World::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                                 Transform* parent) {
     // Place before activation so that OnCreate and OnActivate see the final placement.
-    CloneContext ctx;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    SceneObject& copy = CloneTree(original, ctx, pairs);
-    for (auto& [from, to] : pairs) {
-        auto* src = const_cast<Component*>(from);
-        for (const TypeInfo* t = &from->GetType(); t; t = t->base)
-            for (const FieldInfo& f : t->fields) f.access->Copy(t->self(to), t->self(src), ctx);
-    }
+    SceneObject& copy = CopyTree(original);
     const bool active = copy.m_activeSelf;
     copy.m_activeSelf = false;
     Attach(copy, parent, false);

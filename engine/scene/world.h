@@ -145,6 +145,8 @@ private:
     SceneObject& NewObject(std::string name, bool isTemplate);
     SceneObject& CloneTree(const SceneObject& original, CloneContext& ctx,
                            std::vector<std::pair<const Component*, Component*>>& pairs);
+    // A detached copy with every registered field copied and inner references remapped.
+    SceneObject& CopyTree(const SceneObject& original);
     void Attach(SceneObject& object, Transform* parent, bool worldPositionStays);
     void DetachFromScene(SceneObject& object);
     void DestroyObjectNow(SceneObject& object);
