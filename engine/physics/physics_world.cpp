@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include "engine/scene/world.h"
+
 #include <algorithm>
 
 #include "engine/physics/collider.h"
@@ -52,6 +54,7 @@ void PhysicsWorld::Register(Collider& p_collider) {
         m_versions.push_back(0);
     }
     if (p_collider.m_serial == 0) p_collider.m_serial = m_nextSerial++;
+    m_world = &p_collider.world();
     p_collider.m_physics = this;
     p_collider.m_slot = slot;
     Entry& e = m_entries[slot];
@@ -60,6 +63,7 @@ void PhysicsWorld::Register(Collider& p_collider) {
     e.serial = p_collider.m_serial;
     m_transforms[slot] = &p_collider.transform();
     m_versions[slot] = p_collider.transform().changeVersion();
+    p_collider.transform().Watch();
     ++m_count;
     MarkDirty(slot);
 }
@@ -78,6 +82,7 @@ void PhysicsWorld::Unregister(Collider& p_collider) {
     // Its contacts end now, so that enabling it again while it overlaps is a new begin.
     std::erase_if(m_contacts, [slot](const Contact& c) { return c.slotA == slot || c.slotB == slot; });
     e = Entry{};
+    if (m_transforms[slot]) m_transforms[slot]->Unwatch();
     m_transforms[slot] = nullptr;
     m_freeSlots.push_back(slot);
     --m_count;
@@ -157,10 +162,13 @@ void PhysicsWorld::Refresh(std::uint32_t p_slot) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    const std::size_t n = m_transforms.size();
-    for (std::size_t slot = 0; slot < n; ++slot) {
-        const Transform* t = m_transforms[slot];
-        if (t && t->changeVersion() != m_versions[slot]) MarkDirty(static_cast<std::uint32_t>(slot));
+    // Only transforms that moved are looked at: every collider watches its own transform.
+    if (World* world = m_world) {
+        world->DrainMovedTransforms([this](Transform& t) {
+            for (Component* c : t.sceneObject().components())
+                if (auto* collider = dynamic_cast<Collider*>(c); collider && collider->m_physics == this)
+                    MarkDirty(collider->m_slot);
+        });
     }
     ApplyChanges();
 }

@@ -126,7 +126,7 @@ private:
     void Deliver(const Ref<Collider>& p_self, const Ref<Collider>& p_other);
 
     std::vector<Entry> m_entries;                // by slot
-    std::vector<const Transform*> m_transforms;  // by slot, polled every sync; null when free
+    std::vector<Transform*> m_transforms;  // by slot, each watched for moves; null when free
     std::vector<std::uint32_t> m_versions;       // by slot: the changeVersion the shape was made at
     std::vector<std::uint32_t> m_freeSlots;
     std::vector<std::uint32_t> m_dirty;
@@ -134,6 +134,7 @@ private:
     std::vector<const Transform*> m_bodyTransforms;  // sorted, one per registered body
     SweepAxis m_sweep;
     std::size_t m_count = 0;
+    World* m_world = nullptr;  // the world whose colliders registered
     std::uint32_t m_nextSerial = 1;
 
     std::vector<Contact> m_contacts;  // touching at the last pass, sorted by key

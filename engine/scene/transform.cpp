@@ -11,6 +11,10 @@ namespace engine {
 
 void Transform::Touch() {
     ++m_version;
+    if (m_watchers > 0 && !m_queuedMove) {
+        m_queuedMove = true;
+        sceneObject().world().NoteMoved(*this);
+    }
     for (Transform* child : m_children) child->Touch();
 }
 

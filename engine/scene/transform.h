@@ -62,6 +62,13 @@ public:
     // ancestor's); caches of world shapes compare it.
     std::uint32_t changeVersion() const { return m_version; }
 
+    // A watched transform joins the world's list of moved transforms the first time it moves
+    // after the list was drained, so that a system caching world shapes (physics) refreshes
+    // only what moved. Watches are counted; every Watch needs its Unwatch.
+    void Watch() { ++m_watchers; }
+    void Unwatch() { --m_watchers; }
+    bool watched() const { return m_watchers > 0; }
+
 private:
     friend class SceneObject;
     friend class World;
@@ -73,6 +80,8 @@ private:
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     std::uint32_t m_version = 1;
+    int m_watchers = 0;
+    bool m_queuedMove = false;
 };
 
 }  // namespace engine

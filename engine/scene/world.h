@@ -117,6 +117,19 @@ public:
     template <class S>
     S* FindSystem() const;
 
+    // Watched transforms that moved since the last drain (see Transform::Watch), each once;
+    // destroyed ones are skipped.
+    void NoteMoved(Transform& t) { m_movedTransforms.emplace_back(&t); }
+    template <class F>
+    void DrainMovedTransforms(F&& visit) {
+        for (std::size_t i = 0; i < m_movedTransforms.size(); ++i)
+            if (Transform* t = m_movedTransforms[i].get()) {
+                t->m_queuedMove = false;
+                visit(*t);
+            }
+        m_movedTransforms.clear();
+    }
+
     RoutineScheduler& routines() { return m_routines; }
     InvokeQueue& invokes() { return m_invokes; }
 
@@ -184,6 +197,7 @@ private:
 
     std::vector<SceneObject*> m_objects;  // owned
     std::vector<Ref<Object>> m_destroyQueue;
+    std::vector<Ref<Transform>> m_movedTransforms;
     std::vector<Ref<SceneObject>> m_activationStack;
     std::vector<std::pair<Ref<SceneObject>, bool>> m_activationList;
 
