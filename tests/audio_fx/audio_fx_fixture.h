@@ -21,6 +21,7 @@
 #include "engine/scene/world.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
+#include "support/sound_player_setup.h"
 
 class AudioFxTest : public ::testing::Test {
 protected:
@@ -33,22 +34,9 @@ protected:
         engine::Random::InitState(7);
         world.CreateScene("Game_Scene");
 
-        engine::SceneObject& sound = world.CreateObject("SFXPlayer");
-        sound.SetActive(false);
-        sfx = sound.AddComponent<SFXPlayer>();
-        for (const char* channel : {"BGM_default", "Ambient", "Voices", "SFX", "Coins"}) {
-            auto* source = world.CreateObject(channel, &sound.transform()).AddComponent<engine::AudioSource>();
-            source->playOnAwake = false;
-            source->loop = true;
-            source->clip = std::make_shared<engine::AudioClip>(std::string(channel) + " loop", 10.0f);
-            sfx->AudioChannels.emplace_back(source);
-        }
-        for (const char* kind : {"Swing", "Hit", "HairCut", "Break", "CoinDrop", "CoinPickup"}) {
-            SFXPlayer::AudioClipPool pool;
-            pool.AuidioClips.push_back(std::make_shared<engine::AudioClip>(kind, 0.3f));
-            sfx->GameSFXs.push_back(std::move(pool));
-        }
-        sound.SetActive(true);
+        test_support::SoundPlayerSetup sound;
+        sound.channelClips = true;
+        sfx = &test_support::AddSoundPlayer(world, sound);
 
         world.CreateObject("ObjectPool").AddComponent<Tobrisk::ObjectPooling::ObjectPool>();
         engine::SceneObject& pools = world.CreateObject("ObjectPoolManager");

@@ -18,6 +18,7 @@
 #include "engine/timeline/playable_director.h"
 #include "level/hair_collectible.h"
 #include "level/hat_collectible.h"
+#include "support/sound_player_setup.h"
 
 namespace hair_test {
 
@@ -100,17 +101,10 @@ HairLevel::HairLevel() {
     }
 
     // Sounds: one clip per kind, named after it, and the five channels.
-    engine::SceneObject& sfxObject = world.CreateObject("SFX");
-    sfxObject.SetActive(false);
-    auto* sfx = sfxObject.AddComponent<SFXPlayer>();
-    for (std::int32_t i = 0; i < 6; ++i) {
-        const std::string kind = SFXPlayer::SFXTypeName(i);
-        sfx->GameSFXs.push_back({kind, {std::make_shared<engine::AudioClip>(kind, 0.5f)}});
-    }
-    for (int i = 0; i < 5; ++i)
-        sfx->AudioChannels.emplace_back(
-            world.CreateObject("Channel " + std::to_string(i), &sfxObject.transform()).AddComponent<engine::AudioSource>());
-    sfxObject.SetActive(true);
+    test_support::SoundPlayerSetup sound;
+    sound.objectName = "SFX";
+    sound.clipLength = 0.5f;
+    test_support::AddSoundPlayer(world, sound);
 
     // The end of the run: six multiplier men ahead, seven end scenes.
     engine::SceneObject& director = world.CreateObject("EndScene");

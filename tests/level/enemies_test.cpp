@@ -307,6 +307,6 @@ TEST_F(EnemyTest, AStruckWallPlaysOneBreakSoundAndVanishesAtOnce) {
         if (call.kind == "oneshot") shots.push_back(call);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].clip, "Break");
-    EXPECT_EQ(shots[0].source, "Channel 3");  // the SFX channel
+    EXPECT_EQ(shots[0].source, "SFX");
     EXPECT_EQ(shots[0].pitch, 1.0f);
 }

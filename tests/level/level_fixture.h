@@ -24,6 +24,7 @@
 #include "engine/services/random.h"
 #include "engine/services/settings_store.h"
 #include "ui/coins_manager.h"
+#include "support/sound_player_setup.h"
 
 namespace level_test {
 
@@ -76,18 +77,10 @@ protected:
 
         world.CreateObject("Coins").AddComponent<CoinsManager>();
 
-        engine::SceneObject& sound = world.CreateObject("Sound");
-        sound.SetActive(false);
-        auto* player = sound.AddComponent<SFXPlayer>();
-        for (const char* kind : {"Swing", "Hit", "HairCut", "Break", "CoinDrop", "CoinPickup"})
-            player->GameSFXs.push_back({kind, {std::make_shared<engine::AudioClip>(kind, 0.5f)}});
-        for (int i = 0; i < 5; ++i) {
-            auto* source = world.CreateObject("Channel " + std::to_string(i), &sound.transform())
-                               .AddComponent<engine::AudioSource>();
-            source->playOnAwake = false;
-            player->AudioChannels.push_back(source);
-        }
-        sound.SetActive(true);
+        test_support::SoundPlayerSetup sound;
+        sound.objectName = "Sound";
+        sound.clipLength = 0.5f;
+        test_support::AddSoundPlayer(world, sound);
     }
     ~LevelTest() override { engine::SettingsStore::SetCurrent(m_previousStore); }
 

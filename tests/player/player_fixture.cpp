@@ -18,6 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "support/sound_player_setup.h"
 
 using engine::SceneObject;
 using engine::Vector2;
@@ -182,20 +183,7 @@ PlayerTest::PlayerTest() {
     rect->SetSizeDelta({0, 0});
 
     // The sound player: five channels in SFXChannel order, one clip per kind.
-    SceneObject& sound = world.CreateObject("SFXPlayer");
-    sound.SetActive(false);
-    sfx = sound.AddComponent<SFXPlayer>();
-    for (const char* channel : {"BGM_default", "Ambient", "Voices", "SFX", "Coins"}) {
-        auto* source = world.CreateObject(channel, &sound.transform()).AddComponent<engine::AudioSource>();
-        source->playOnAwake = false;
-        sfx->AudioChannels.emplace_back(source);
-    }
-    for (const char* kind : {"Swing", "Hit", "HairCut", "Break", "CoinDrop", "CoinPickup"}) {
-        SFXPlayer::AudioClipPool pool;
-        pool.AuidioClips.push_back(std::make_shared<engine::AudioClip>(kind, 0.3f));
-        sfx->GameSFXs.push_back(std::move(pool));
-    }
-    sound.SetActive(true);
+    sfx = &test_support::AddSoundPlayer(world);
 
     // The pools: one effect template per pool index, each returning itself after a second.
     world.CreateObject("ObjectPool").AddComponent<Tobrisk::ObjectPooling::ObjectPool>();
