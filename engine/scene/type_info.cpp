@@ -54,7 +54,8 @@ std::string ShortName(const char* fullName) {
 const TypeInfo& Component::StaticType() {
     static const TypeInfo& info = [] () -> const TypeInfo& {
         auto* t = new TypeInfo();
-        t->name = t->fullName = "Component";
+        t->name = "Component";
+        t->fullName = "engine.Component";
         t->self = [](Component* c) -> void* { return c; };
         detail::FinishType(*t);
         return *t;
@@ -62,10 +63,10 @@ const TypeInfo& Component::StaticType() {
     return info;
 }
 
-ENGINE_DEFINE_COMPONENT(Behaviour, "Behaviour")
+ENGINE_DEFINE_COMPONENT(Behaviour, "engine.Behaviour")
 void Behaviour::Reflect(TypeBuilder<Behaviour>& type) { type.fields.add("m_enabled", &Behaviour::m_enabled); }
 
-ENGINE_DEFINE_COMPONENT(Transform, "Transform")
+ENGINE_DEFINE_COMPONENT(Transform, "engine.Transform")
 void Transform::Reflect(TypeBuilder<Transform>& type) {
     type.fields.add("localPosition", &Transform::m_localPosition);
     type.fields.add("localRotation", &Transform::m_localRotation);

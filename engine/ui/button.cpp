@@ -6,7 +6,7 @@
 
 namespace engine {
 
-ENGINE_DEFINE_COMPONENT(Button, "Button")
+ENGINE_DEFINE_COMPONENT(Button, "engine.Button")
 void Button::Reflect(TypeBuilder<Button>& type) {
     type.fields.add("interactable", &Button::interactable);
     type.methods.add("Press", &Button::Press);

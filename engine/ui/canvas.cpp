@@ -12,7 +12,7 @@
 
 namespace engine {
 
-ENGINE_DEFINE_COMPONENT(Canvas, "Canvas")
+ENGINE_DEFINE_COMPONENT(Canvas, "engine.Canvas")
 void Canvas::Reflect(TypeBuilder<Canvas>& type) { type.fields.add("sortingOrder", &Canvas::sortingOrder); }
 
 void Canvas::OnCreate() {

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-ENGINE_DEFINE_COMPONENT(CanvasGroup, "CanvasGroup")
+ENGINE_DEFINE_COMPONENT(CanvasGroup, "engine.CanvasGroup")
 void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& type) {
     type.fields.add("alpha", &CanvasGroup::alpha);
     type.fields.add("interactable", &CanvasGroup::interactable);

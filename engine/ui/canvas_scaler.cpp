@@ -6,7 +6,7 @@
 
 namespace engine {
 
-ENGINE_DEFINE_COMPONENT(CanvasScaler, "CanvasScaler")
+ENGINE_DEFINE_COMPONENT(CanvasScaler, "engine.CanvasScaler")
 void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& type) {
     type.fields.add("referenceResolution", &CanvasScaler::referenceResolution);
     type.fields.add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);

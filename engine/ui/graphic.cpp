@@ -9,7 +9,7 @@
 
 namespace engine {
 
-ENGINE_DEFINE_COMPONENT(Graphic, "Graphic")
+ENGINE_DEFINE_COMPONENT(Graphic, "engine.Graphic")
 void Graphic::Reflect(TypeBuilder<Graphic>& type) {
     type.fields.add("color", &Graphic::color);
     type.fields.add("raycastTarget", &Graphic::raycastTarget);

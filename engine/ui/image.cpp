@@ -5,7 +5,7 @@
 
 namespace engine {
 
-ENGINE_DEFINE_COMPONENT(Image, "Image")
+ENGINE_DEFINE_COMPONENT(Image, "engine.Image")
 void Image::Reflect(TypeBuilder<Image>& type) {
     type.fields.add("sprite", &Image::sprite);
     type.fields.add("type", &Image::type);

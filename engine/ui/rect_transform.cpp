@@ -7,7 +7,7 @@
 
 namespace engine {
 
-ENGINE_DEFINE_COMPONENT(RectTransform, "RectTransform")
+ENGINE_DEFINE_COMPONENT(RectTransform, "engine.RectTransform")
 void RectTransform::Reflect(TypeBuilder<RectTransform>& type) {
     type.fields.add("anchorMin", &RectTransform::m_anchorMin);
     type.fields.add("anchorMax", &RectTransform::m_anchorMax);

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-ENGINE_DEFINE_COMPONENT(Text, "Text")
+ENGINE_DEFINE_COMPONENT(Text, "engine.Text")
 void Text::Reflect(TypeBuilder<Text>& type) {
     type.fields.add("text", &Text::text);
     type.fields.add("fontSize", &Text::fontSize);
