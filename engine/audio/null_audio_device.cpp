@@ -7,6 +7,7 @@ namespace engine {
 
 void NullAudioDevice::Record(const char* p_kind, VoiceId p_voice, const AudioClip* p_clip, float p_volume,
                              float p_pitch, bool p_loop) {
+    if (!m_recording) return;
     const World* world = World::CurrentOrNull();
     m_calls.push_back(AudioCall{p_kind, voiceName(p_voice), p_clip ? p_clip->name() : std::string(), p_volume,
                                 p_pitch, p_loop, world ? world->timeAsDouble() : 0.0});

@@ -25,6 +25,9 @@ class NullAudioDevice final : public AudioDevice {
 public:
     const std::vector<AudioCall>& calls() const { return m_calls; }
     void Clear() { m_calls.clear(); }
+    // Long headless runs keep nothing: the trace still sees every call.
+    void SetRecording(bool p_recording) { m_recording = p_recording; }
+    bool recording() const { return m_recording; }
 
 protected:
     void OnCreateVoice(VoiceId p_voice) override;
@@ -40,6 +43,7 @@ private:
                 float p_pitch = 0.0f, bool p_loop = false);
 
     std::vector<AudioCall> m_calls;
+    bool m_recording = true;
 };
 
 }  // namespace engine
