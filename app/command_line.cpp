@@ -1,0 +1,81 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseSeconds(std::string_view text, double& out) {
+    // from_chars for double is in g++ 12's library; keep it strict: digits, one point.
+    if (!ParseNumber(text, out)) return false;
+    return std::isfinite(out);
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: hairwhip [--headless] [--autoplay | --input RUN.json] [--seed N] [--fps N]\n"
+           "                [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
+           "Without --headless the game opens a window when a display is there, else it plays\n"
+           "itself headless. A headless run prints a JSON summary when it ends.\n";
+}
+
+ParseResult ParseCommandLine(std::span<const std::string_view> args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number from 0 up");
+        } else if (a == "--fps") {
+            if (!value(v) || !ParseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
+                return fail("--fps needs a whole number from 1 to 1000");
+        } else if (a == "--max-seconds") {
+            if (!value(v) || !ParseSeconds(v, o.maxSeconds) || o.maxSeconds <= 0 || o.maxSeconds > 86400)
+                return fail("--max-seconds needs a number of seconds above 0 and at most 86400");
+        } else if (a == "--input") {
+            if (!value(v) || v.empty()) return fail("--input needs the path of an input file");
+            o.input = std::filesystem::path(v);
+        } else if (a == "--trace") {
+            if (!value(v) || v.empty()) return fail("--trace needs the path of the trace file to write");
+            o.trace = std::filesystem::path(v);
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs the path of the PNG file to write");
+            o.screenshot = std::filesystem::path(v);
+        } else if (a == "--at") {
+            if (!value(v) || !ParseSeconds(v, o.screenshotAt) || o.screenshotAt < 0)
+                return fail("--at needs a number of seconds from 0 up");
+        } else {
+            return fail("unknown option \"" + std::string(a) + "\"");
+        }
+    }
+    if (o.input && o.autoplay) return fail("--input and --autoplay cannot be used together");
+    if (o.screenshotAt > 0 && !o.screenshot) return fail("--at goes with --screenshot");
+    return r;
+}
+
+}  // namespace app

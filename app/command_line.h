@@ -1,0 +1,39 @@
+#pragma once
+// The command line of the game:
+//   hairwhip                                  window if a display is there, else a headless autoplay
+//   hairwhip --headless --autoplay [--seed N] [--fps 60] [--max-seconds 120]
+//   hairwhip --headless --input run.json      pointer events at times
+//   ... --trace out.jsonl                     one JSON line per event, sound, log line, SDK call, scene load
+//   ... --screenshot out.png [--at SECONDS]   an offscreen frame in headless runs
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool autoplay = false;
+    bool help = false;
+    std::uint64_t seed = 1;
+    int fps = 60;
+    double maxSeconds = 120.0;
+    std::optional<std::filesystem::path> input;
+    std::optional<std::filesystem::path> trace;
+    std::optional<std::filesystem::path> screenshot;
+    double screenshotAt = 0.0;  // 0: the last frame
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the line was understood
+};
+
+// Arguments without the program name.
+ParseResult ParseCommandLine(std::span<const std::string_view> args);
+std::string UsageText();
+
+}  // namespace app
