@@ -16,6 +16,7 @@ World* g_current = nullptr;
 World::World() : m_previous(g_current) {
     g_current = this;
     detail::g_routineClock = {};
+    Trace::SetClock(0, 0.0);  // what a new world traces before its first frame is frame 0
     m_sceneStore.push_back(std::make_unique<Scene>());
     m_survivors = m_sceneStore.back().get();
     m_survivors->m_name = "DontDestroyOnLoad";
@@ -32,7 +33,10 @@ World::~World() {
     while (!m_objects.empty()) FreeObjectTree(m_objects.back()->m_transform->root().sceneObject());
     m_systems.clear();
     g_current = outer == this ? m_previous : outer;
-    if (g_current) detail::g_routineClock = {g_current->m_frame, g_current->m_time};
+    if (g_current) {
+        detail::g_routineClock = {g_current->m_frame, g_current->m_time};
+        Trace::SetClock(g_current->m_frame, g_current->m_time);
+    }
 }
 
 World& World::Current() {
@@ -231,16 +235,23 @@ void World::ActivateComponent(Component& c) {
     if (b->m_enabled && !b->m_activated && b->sceneObject().m_activeInHierarchy) EnableBehaviour(*b);
 }
 
-void World::RefreshActivation(SceneObject& root) { UpdateActivation(root, false); }
+void World::RefreshActivation(SceneObject& root) {
+    SceneObject* roots[] = {&root};
+    UpdateActivation(roots, false);
+}
 
-void World::DeactivateTree(SceneObject& object) { UpdateActivation(object, true); }
+void World::DeactivateTree(SceneObject& object) {
+    SceneObject* roots[] = {&object};
+    UpdateActivation(roots, true);
+}
 
-void World::UpdateActivation(SceneObject& root, bool forceInactive) {
-    // Mark the whole subtree first, so that a component being created can already find the
-    // active components of its descendants; then run the callbacks, parents before children.
+void World::UpdateActivation(std::span<SceneObject* const> roots, bool forceInactive) {
+    // Mark every subtree first, so that a component being created can already find the active
+    // components elsewhere in what is being activated (a loaded scene activates all its roots
+    // in one pass); then run the callbacks in order, parents before children.
     const std::size_t base = m_activationList.size();
     m_activationStack.clear();
-    m_activationStack.emplace_back(&root);
+    for (std::size_t r = roots.size(); r-- > 0;) m_activationStack.emplace_back(roots[r]);
     while (!m_activationStack.empty()) {
         SceneObject* o = m_activationStack.back().get();
         m_activationStack.pop_back();
@@ -613,10 +624,8 @@ bool World::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     m_activeScene = &scene;
     scene.m_loaded = true;
     if (g_traceOn) Trace::Emit("scene_load", {{"scene", scene.m_name}});
-    for (SceneObject* root : std::vector<SceneObject*>(scene.m_roots)) {
-        Ref<SceneObject> alive(root);
-        if (alive) RefreshActivation(*root);
-    }
+    const std::vector<SceneObject*> roots(scene.m_roots);
+    UpdateActivation(roots, false);
     return true;
 }
 

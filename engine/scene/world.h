@@ -166,7 +166,7 @@ private:
     void FreeObjectTree(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void DeactivateTree(SceneObject& object);
-    void UpdateActivation(SceneObject& root, bool forceInactive);
+    void UpdateActivation(std::span<SceneObject* const> roots, bool forceInactive);
     void ApplySceneLoad();
     void UnloadScene(Scene& scene);
     void FlushDestroyed();
