@@ -16,7 +16,7 @@ World* g_current = nullptr;
 World::World() : m_previous(g_current) {
     g_current = this;
     detail::g_routineClock = {};
-    Trace::SetClock(0, 0.0);  // what a new world traces before its first frame is frame 0
+    Trace::ClearClock();  // what a new world traces before its first frame has no stale stamp
     m_sceneStore.push_back(std::make_unique<Scene>());
     m_survivors = m_sceneStore.back().get();
     m_survivors->m_name = "DontDestroyOnLoad";
@@ -36,6 +36,8 @@ World::~World() {
     if (g_current) {
         detail::g_routineClock = {g_current->m_frame, g_current->m_time};
         Trace::SetClock(g_current->m_frame, g_current->m_time);
+    } else {
+        Trace::ClearClock();
     }
 }
 

@@ -252,7 +252,7 @@ TEST(WholeRun, TheSameInputAndSeedReplayTheSameRun) {
 }
 
 // What a new world traces before its first frame (its scene load, the level's start-up raises)
-// is stamped frame 0, not with the last world's clock.
+// carries no stamp of the last world's clock.
 TEST(WholeRun, ANewWorldDoesNotStampItsStartUpWithTheLastWorldsClock) {
     std::vector<nlohmann::json> records;
     engine::Trace::ClearClock();
