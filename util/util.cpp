@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "engine/services/random.h"
+#include "engine/ui/canvas_scaler.h"
 #include "util/scene_object_extensions.h"
 #include "util/string_extensions.h"
 #include "util/vector_extensions.h"
@@ -558,4 +559,19 @@ engine::SceneObject* Util::RootSceneObjects::State::Next()
 Util::RootSceneObjects Util::GetAllRootSceneObjects()
 {
     return RootSceneObjects(CurrentWorld());
+}
+
+// ==== Screen conversion =========================================================================
+
+Vector2 Util::ConvertWorldPosToUIAnchoredPos(const engine::CanvasScaler& p_canvasScaler, Vector3 p_worldPos)
+{
+    const engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr) {
+        engine::Log::Error("Util.ConvertWorldPosToUIAnchoredPos: no camera tagged \"MainCamera\"; (0, 0) is used",
+                           p_canvasScaler.name());
+        return Vector2();
+    }
+    const Vector3 viewport = camera->WorldToViewportPoint(p_worldPos);
+    return Vector2(viewport.x * p_canvasScaler.referenceResolution.x,
+                   viewport.y * p_canvasScaler.referenceResolution.y);
 }

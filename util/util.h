@@ -9,6 +9,7 @@
 //   Tracing           log lines tagged with the class and name of an object
 //   Enumerations      member names to values, random members
 //   Hierarchy         broadcasts, walks, printouts and lazy searches over the loaded scenes
+//   Screen conversion world points to anchored positions on a scaled canvas
 
 #include <concepts>
 #include <cstddef>
@@ -33,6 +34,7 @@
 namespace engine {
 class BoxCollider;
 class Camera;
+class CanvasScaler;
 class World;
 }  // namespace engine
 
@@ -426,6 +428,16 @@ public:
         }
         return nullptr;
     }
+
+    // ==== Screen conversion =================================================================
+
+    // The world point projected by the main camera to viewport coordinates (0..1 from its
+    // lower-left corner), times the scaler's reference resolution; the depth is dropped. Used as
+    // the anchored position of a rect anchored at the lower-left corner of a parent that spans
+    // the screen in canvas units, it lies over the point. Without a main camera: an error and
+    // (0, 0).
+    static engine::Vector2 ConvertWorldPosToUIAnchoredPos(const engine::CanvasScaler& p_canvasScaler,
+                                                          engine::Vector3 p_worldPos);
 
 private:
     static engine::World* CurrentWorld();
