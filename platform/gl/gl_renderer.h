@@ -1,0 +1,162 @@
+#pragma once
+// GlRenderer: the OpenGL ES 3 backend of the render system. Each frame it draws, into whatever
+// framebuffer is bound (a headless GlContext's, a window's):
+//   1. a clear to the main camera's clear colour (def.skyColor when there is no main camera);
+//   2. from the main camera, in its pixel rect: opaque meshes, then see-through meshes and hair,
+//      then lines, rope strands and particles (blended, not sorted, no depth writes);
+//   3. the root canvases on top, in their drawing order: images as solid quads (a Filled image
+//      shows the left fillAmount of its rect; sprites are not loaded, so an image draws in its
+//      colour), texts from the baked font atlas.
+//
+// Materials: "_BaseColor" (white when the material has none, or there is no material) lit by a
+// fixed sun, plus "_EmissionColor". Base alpha below 1 draws blended. Shader "Hair": drawn only
+// while "_FillAmount" > 0; the strand shows the share _FillAmount / def.hairFullFill of its
+// length (at most all of it), root first, fading over its last 30% (see gl_shaders.h). The
+// strand runs down the mesh's local y from its top (+y) to its bottom; on a Plane, along local
+// -z from +z. Hair draws both sides.
+//
+// Sizes: the screen (engine::Screen) is what cameras and canvases lay out in; the target size
+// (SetTargetSize) is the framebuffer's pixels, and screen pixels are stretched to it. The app
+// normally keeps the two equal.
+//
+// After the first frames nothing allocates: the vertex and collection buffers keep their size.
+// Init and the destructor need the context current; destroy the renderer before its context.
+//
+// Use (headless, namespace platform):
+//   std::string error;
+//   auto context = platform::GlContext::CreateHeadless({1080, 1920}, error);  // null: report error
+//   platform::GlRenderer renderer;
+//   if (!renderer.Init({}, error)) ...;                                        // report error
+//   engine::Screen::SetSize(context->width(), context->height());
+//   world.GetSystem<engine::RenderSystem>().SetBackend(&renderer);
+//   world.Step(dt);                                   // draws in the frame's render phase
+//   context->ReadPixelsToPng("shot.png");             // false (and a logged error) if unwritable
+//   world.GetSystem<engine::RenderSystem>().SetBackend(nullptr);  // before the renderer goes
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/render/render_backend.h"
+#include "platform/gl/font_atlas.h"
+#include "platform/gl/gl_program.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class Graphic;
+class Image;
+class MeshRenderer;
+class Text;
+}  // namespace engine
+
+namespace platform {
+
+struct GlRendererDef {
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    float fontBakeHeight = 64.0f;  // atlas glyph size in pixels; larger texts are magnified
+    engine::Color skyColor{0.53f, 0.76f, 0.96f, 1.0f};
+    // The way the light travels: down and away from a camera behind the player, so that the
+    // faces the player sees are lit.
+    engine::Vector3 sunDirection{-0.3f, -0.7f, 0.65f};
+    float ambient = 0.45f;  // share of the base colour lit without sun
+    float hairFullFill = 20.0f;                          // "_FillAmount" that shows a whole strand
+    engine::Color ropeColor{0.30f, 0.18f, 0.10f, 1.0f};
+    float ropeWidth = 0.04f;
+};
+
+// What the last frame drew, for tests and the trace.
+struct GlFrameStats {
+    int meshes = 0;       // mesh draw calls
+    int lineSegments = 0; // line and rope segments
+    int particles = 0;
+    int uiQuads = 0;      // images
+    int glyphs = 0;
+    bool camera = false;  // a main camera drew the scene
+};
+
+class GlRenderer final : public engine::RenderBackend {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and builds the meshes and the font atlas, on the current context.
+    // False with r_error when the shaders or buffers cannot be made. A font that cannot be loaded
+    // is a logged error only: everything but text still draws (hasFont() says which).
+    bool Init(const GlRendererDef& p_def, std::string& r_error);
+    bool initialized() const { return m_initialized; }
+    bool hasFont() const { return m_font.loaded(); }
+    const GlRendererDef& def() const { return m_def; }
+
+    // Framebuffer pixels to draw into; 0 x 0 (the default) follows the screen size.
+    void SetTargetSize(int p_width, int p_height);
+
+    void RenderFrame(engine::World& p_world, const engine::RenderSystem& p_scene) override;
+    const GlFrameStats& lastFrame() const { return m_stats; }
+
+private:
+    struct Vertex {  // world or screen position, uv (negative: none), colour
+        float x, y, z;
+        float u, v;
+        float r, g, b, a;
+    };
+    struct MeshBuffers {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct DynamicBuffer {
+        unsigned vao = 0, vbo = 0;
+        std::size_t capacityBytes = 0;
+    };
+    enum class MeshPass { Opaque, Blended };
+
+    void Release();
+    void DrawScene(const engine::RenderSystem& p_scene, const engine::Camera& p_camera, float p_scaleX, float p_scaleY);
+    void DrawMeshes(const engine::RenderSystem& p_scene, MeshPass p_pass);
+    void DrawMesh(const engine::MeshRenderer& p_renderer, MeshPass p_pass);
+    void BuildWorldGeometry(const engine::RenderSystem& p_scene, const engine::Camera& p_camera);
+    void AddRibbon(const engine::Vector3* p_points, int p_count, bool p_worldSpace, const engine::Matrix4x4& p_local,
+                   float p_width, engine::Color p_color, engine::Vector3 p_eye);
+    void DrawCanvases(engine::World& p_world, int p_targetWidth, int p_targetHeight);
+    void AddImage(const engine::Image& p_image);
+    void AddText(engine::Text& p_text);
+    void AddQuad(engine::Vector3 p_lowerLeft, engine::Vector3 p_upperLeft, engine::Vector3 p_upperRight,
+                 engine::Vector3 p_lowerRight, engine::Vector2 p_uvLowerLeft, engine::Vector2 p_uvUpperRight,
+                 engine::Color p_color, std::vector<Vertex>& r_out);
+    void Upload(DynamicBuffer& p_buffer, const std::vector<Vertex>& p_vertices);
+
+    GlRendererDef m_def;
+    bool m_initialized = false;
+    int m_targetWidth = 0;
+    int m_targetHeight = 0;
+
+    GlProgram m_meshProgram;
+    GlProgram m_colorProgram;
+    GlProgram m_screenProgram;
+    struct {
+        int viewProj = -1, model = -1, normalMatrix = -1, strandAxis = -1, baseColor = -1, emission = -1,
+            toSun = -1, ambient = -1, hairVisible = -1;
+    } m_meshUniforms;
+    int m_colorViewProj = -1;
+    int m_screenSize = -1;
+    int m_screenAtlas = -1;
+
+    MeshBuffers m_meshes[6];  // by engine::PrimitiveMesh
+    DynamicBuffer m_worldBuffer;
+    DynamicBuffer m_screenBuffer;
+    unsigned m_atlasTexture = 0;
+    FontAtlas m_font;
+
+    // Per-frame buffers, kept between frames.
+    std::vector<Vertex> m_worldVertices;
+    std::vector<Vertex> m_screenVertices;
+    std::vector<engine::Canvas*> m_canvases;
+    std::vector<engine::Graphic*> m_graphics;
+    std::vector<GlyphQuad> m_glyphs;
+    GlFrameStats m_stats;
+};
+
+}  // namespace platform

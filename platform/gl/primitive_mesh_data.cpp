@@ -1,0 +1,135 @@
+#include "platform/gl/primitive_mesh_data.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+using engine::Vector3;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kSegments = 32;  // around the y axis
+constexpr int kRings = 16;     // pole to pole (even: the capsule splits at the equator)
+
+class Builder {
+public:
+    explicit Builder(PrimitiveMeshData& p_out) : m_out(p_out) {}
+
+    std::uint16_t Vertex(Vector3 p_position, Vector3 p_normal) {
+        m_out.vertices.push_back({p_position, p_normal});
+        return static_cast<std::uint16_t>(m_out.vertices.size() - 1);
+    }
+
+    // Turned to face the way its vertex normals point; slivers of no area are dropped (poles).
+    void Triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+        const auto& v = m_out.vertices;
+        const Vector3 face = Vector3::Cross(v[b].position - v[a].position, v[c].position - v[a].position);
+        if (face.sqrMagnitude() < 1e-12f) return;
+        const Vector3 outward = v[a].normal + v[b].normal + v[c].normal;
+        if (Vector3::Dot(face, outward) > 0.0f) std::swap(b, c);  // outward faces turn clockwise
+        m_out.indices.insert(m_out.indices.end(), {a, b, c});
+    }
+
+    // Corners in order around the quad.
+    void Quad(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, Vector3 normal) {
+        const std::uint16_t a = Vertex(p0, normal), b = Vertex(p1, normal), c = Vertex(p2, normal),
+                            d = Vertex(p3, normal);
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+
+    // Rows of kSegments + 1 vertices (the seam repeated), joined row to row.
+    void JoinRows(std::uint16_t p_first, int p_rows) {
+        constexpr int stride = kSegments + 1;
+        for (int r = 0; r + 1 < p_rows; ++r)
+            for (int s = 0; s < kSegments; ++s) {
+                const auto at = [&](int row, int seg) { return static_cast<std::uint16_t>(p_first + row * stride + seg); };
+                Triangle(at(r, s), at(r, s + 1), at(r + 1, s + 1));
+                Triangle(at(r, s), at(r + 1, s + 1), at(r + 1, s));
+            }
+    }
+
+    // One ring of the round shapes: latitude theta from the top pole, lifted by p_lift.
+    void Ring(float p_theta, float p_lift) {
+        for (int s = 0; s <= kSegments; ++s) {
+            const float phi = 2.0f * kPi * static_cast<float>(s) / kSegments;
+            const Vector3 n(std::sin(p_theta) * std::cos(phi), std::cos(p_theta), std::sin(p_theta) * std::sin(phi));
+            Vertex(n * 0.5f + Vector3(0.0f, p_lift, 0.0f), n);
+        }
+    }
+
+private:
+    PrimitiveMeshData& m_out;
+};
+
+void BuildCube(Builder& b) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.0f, 1.0f}) {
+            Vector3 n, u, v;
+            n[axis] = sign;
+            u[(axis + 1) % 3] = 0.5f;
+            v[(axis + 2) % 3] = 0.5f;
+            const Vector3 c = n * 0.5f;
+            b.Quad(c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+}
+
+void BuildSphere(Builder& b, PrimitiveMeshData& out) {
+    const auto first = static_cast<std::uint16_t>(out.vertices.size());
+    for (int r = 0; r <= kRings; ++r) b.Ring(kPi * static_cast<float>(r) / kRings, 0.0f);
+    b.JoinRows(first, kRings + 1);
+}
+
+void BuildCapsule(Builder& b, PrimitiveMeshData& out) {
+    // Two half spheres 1 apart; the rows joining them at the equator make the straight side.
+    const auto first = static_cast<std::uint16_t>(out.vertices.size());
+    for (int r = 0; r <= kRings / 2; ++r) b.Ring(kPi * static_cast<float>(r) / kRings, 0.5f);
+    for (int r = kRings / 2; r <= kRings; ++r) b.Ring(kPi * static_cast<float>(r) / kRings, -0.5f);
+    b.JoinRows(first, kRings + 2);
+}
+
+void BuildCylinder(Builder& b, PrimitiveMeshData& out) {
+    const auto side = static_cast<std::uint16_t>(out.vertices.size());
+    for (float y : {1.0f, -1.0f})
+        for (int s = 0; s <= kSegments; ++s) {
+            const float phi = 2.0f * kPi * static_cast<float>(s) / kSegments;
+            const Vector3 n(std::cos(phi), 0.0f, std::sin(phi));
+            b.Vertex(n * 0.5f + Vector3(0.0f, y, 0.0f), n);
+        }
+    b.JoinRows(side, 2);
+    for (float y : {1.0f, -1.0f}) {
+        const Vector3 n(0.0f, y, 0.0f);
+        const std::uint16_t centre = b.Vertex(n, n);
+        const auto rim = static_cast<std::uint16_t>(out.vertices.size());
+        for (int s = 0; s < kSegments; ++s) {
+            const float phi = 2.0f * kPi * static_cast<float>(s) / kSegments;
+            b.Vertex({0.5f * std::cos(phi), y, 0.5f * std::sin(phi)}, n);
+        }
+        for (int s = 0; s < kSegments; ++s)
+            b.Triangle(centre, static_cast<std::uint16_t>(rim + s), static_cast<std::uint16_t>(rim + (s + 1) % kSegments));
+    }
+}
+
+}  // namespace
+
+PrimitiveMeshData PrimitiveMeshData::Build(engine::PrimitiveMesh p_mesh) {
+    PrimitiveMeshData out;
+    Builder b(out);
+    switch (p_mesh) {
+        case engine::PrimitiveMesh::Sphere: BuildSphere(b, out); break;
+        case engine::PrimitiveMesh::Capsule: BuildCapsule(b, out); break;
+        case engine::PrimitiveMesh::Cylinder: BuildCylinder(b, out); break;
+        case engine::PrimitiveMesh::Plane:
+            b.Quad({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
+            break;
+        case engine::PrimitiveMesh::Quad:
+            b.Quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+            break;
+        case engine::PrimitiveMesh::Cube:
+        default: BuildCube(b); break;
+    }
+    return out;
+}
+
+}  // namespace platform
