@@ -5,19 +5,12 @@
 #include <utility>
 
 #include "engine/math/mathf.h"
+#include "ui/framework/fade_fraction.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
 #include "engine/services/log.h"
 
 namespace Tobrisk::UI {
-
-namespace {
-// clamp(t / d, 0, 1); no time to fade over (0 / 0) counts as done.
-float FadeFraction(float p_time, float p_duration) {
-    const float fraction = p_time / p_duration;
-    return std::isnan(fraction) ? 1.0f : engine::Mathf::Clamp01(fraction);
-}
-}  // namespace
 
 ENGINE_DEFINE_COMPONENT(MVCUIController, "Tobrisk.UI.MVCUIController")
 void MVCUIController::Reflect(engine::TypeBuilder<MVCUIController>& type) {

@@ -3,18 +3,11 @@
 #include <cmath>
 
 #include "engine/math/mathf.h"
+#include "ui/framework/fade_fraction.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
 
 namespace Tobrisk::UI {
-
-namespace {
-// clamp(t / d, 0, 1); no time to fade over (0 / 0) counts as done.
-float FadeFraction(float p_time, float p_duration) {
-    const float fraction = p_time / p_duration;
-    return std::isnan(fraction) ? 1.0f : engine::Mathf::Clamp01(fraction);
-}
-}  // namespace
 
 ENGINE_DEFINE_COMPONENT(MVCUIView, "Tobrisk.UI.MVCUIView")
 void MVCUIView::Reflect(engine::TypeBuilder<MVCUIView>& type) {
