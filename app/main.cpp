@@ -1,7 +1,39 @@
-// Placeholder entry point until the content and the runner land.
+// hairwhip: the game. The window build comes later; until then every run is headless and prints
+// its summary.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+#include <vector>
 
-int main() {
-    std::puts("{\"outcome\":\"none\",\"note\":\"the game content is not built yet\"}");
+#include "app/command_line.h"
+#include "app/headless_runner.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "hairwhip: %s\n%s", parsed.error.c_str(), app::UsageText().c_str());
+        return 2;
+    }
+    app::Options options = parsed.options;
+    if (options.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (!options.headless) {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            std::fputs("hairwhip: the window build comes later; playing headless instead\n", stderr);
+        options.headless = true;
+    }
+    if (!options.input) options.autoplay = true;  // headless without a script: the bot plays
+    try {
+        const app::RunSummary summary = app::RunHeadless(options);
+        std::puts(summary.ToJson().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hairwhip: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

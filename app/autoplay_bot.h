@@ -1,0 +1,33 @@
+#pragma once
+// AutoplayBot: plays the level by itself, the way a careful player would. It holds to run, steers
+// with small drags toward the next hair pickup ahead and out of the saw's lane, lets go briefly
+// when an enemy or a wall is within whip reach ahead (the release swings the whip), then holds
+// again; past the finish it lets go for good. Deterministic: it reads only the level's state.
+#include "app/demo_level.h"
+
+namespace app {
+
+struct BotAction {
+    bool hold = false;      // the finger is on the screen
+    float dragPixels = 0;   // sideways movement of the finger this frame
+};
+
+class AutoplayBot {
+public:
+    static constexpr float kPixelsPerUnit = 90.0f;  // a drag across the 1080 px screen spans 12 units
+    static constexpr float kMaxDragPixels = 12.0f;  // per frame: small, steady steering
+    static constexpr float kWhipReach = 4.5f;       // ahead of the player's position
+    static constexpr int kReleaseFrames = 40;       // longer than the whip clip's end event
+    static constexpr float kLookAhead = 14.0f;
+
+    // One decision per frame, at frame rate p_fps.
+    BotAction Decide(const DemoLevel& p_level, int p_fps);
+
+private:
+    float TargetX(const DemoLevel& p_level, engine::Vector3 p_player) const;
+
+    int m_releaseLeft = 0;
+    int m_cooldown = 0;
+};
+
+}  // namespace app
