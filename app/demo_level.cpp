@@ -287,7 +287,9 @@ void BuildLaunchScene(engine::World& p_world) {
     PlaceController<GameStartUIController>(p_world, editor, "Start Screen", canvas, "m_gameStartUIModel", model);
 }
 
-DemoLevel BuildGameScene(engine::World& p_world) {
+DemoLevel BuildGameScene(engine::World& p_world) { return BuildLevel(p_world, {}); }
+
+DemoLevel BuildLevel(engine::World& p_world, const DemoLevelOptions& p_options) {
     using Tobrisk::ObjectPooling::ObjectPool;
     using Tobrisk::ObjectPooling::ObjectPooler;
     using Tobrisk::ObjectPooling::ObjectPoolManager;
@@ -390,7 +392,8 @@ DemoLevel BuildGameScene(engine::World& p_world) {
     auto* followCamera = cameraObject.AddComponent<engine::FollowCamera>();
     cameraObject.AddComponent<engine::FollowOffset>()->SetFollowOffset({0.0f, 4.5f, -7.0f});
 
-    SceneObject& canvas = ScreenCanvas(p_world);
+    SceneObject& canvas = p_options.screens ? ScreenCanvas(p_world) : p_world.CreateObject("Canvas");
+    if (!p_options.screens) canvas.AddComponent<engine::Canvas>();
     SceneObject& surface = p_world.CreateObject("InputSurface", &canvas.transform());
     auto* surfaceRect = surface.AddComponent<engine::RectTransform>();
     surfaceRect->SetAnchors({0, 0}, {1, 1});
@@ -428,9 +431,11 @@ DemoLevel BuildGameScene(engine::World& p_world) {
     hairObject.transform().SetLocalPosition({0, 1.5f, 0});
     auto* hair = hairObject.AddComponent<PlayerHairControl>();
     SceneObject& hairMesh = p_world.CreateObject("HairMesh", &hairObject.transform());
-    // A cap of hair on the head; the strands behind it are the hair's length.
-    hairMesh.transform().SetLocalPosition({0, 0.35f, 0});
-    hairMesh.transform().SetLocalScale({0.85f, 0.3f, 0.85f});
+    if (p_options.looks) {
+        // A cap of hair on the head; the strands behind it are the hair's length.
+        hairMesh.transform().SetLocalPosition({0, 0.35f, 0});
+        hairMesh.transform().SetLocalScale({0.85f, 0.3f, 0.85f});
+    }
     auto* meshRenderer = hairMesh.AddComponent<engine::MeshRenderer>();
     meshRenderer->SetSharedMaterial(std::make_shared<engine::Material>("Hair/Mesh", "HairMesh"));
     // The cut trigger trails behind the head: only what the hair passes, or what swings into
@@ -460,7 +465,8 @@ DemoLevel BuildGameScene(engine::World& p_world) {
     // ---- The runway.
 
     SceneObject& runway = p_world.CreateObject("Runway");
-    auto pickupMaterial = Paint("HairPickup", {0.9f, 0.3f, 0.6f, 1});
+    auto pickupMaterial = p_options.looks ? Paint("HairPickup", {0.9f, 0.3f, 0.6f, 1})
+                                          : std::make_shared<engine::Material>("Pickup", "HairPickup");
     for (std::size_t i = 0; i < kHairPickups.size(); ++i) {
         SceneObject& pickup = Box(p_world, "Hair Pickup " + std::to_string(i), kHairPickups[i], {0, 0, 0},
                                   {1, 1, 1}, false, &runway.transform());
@@ -498,24 +504,28 @@ DemoLevel BuildGameScene(engine::World& p_world) {
     SceneObject& finish = Box(p_world, "Finish", {0, 0, kFinishZ}, {0, 2, 0}, {8, 4, 1}, true, &runway.transform());
     finish.AddComponent<EndingAreaTrigger>();
 
-    // ---- What the camera shows: the ground, the figures, the obstacles.
-    SceneObject& ground = p_world.CreateObject("Ground", &runway.transform());
-    ground.transform().SetPosition({0, 0, 45});
-    Show(ground, engine::PrimitiveMesh::Plane, {0.7f, 1, 11}, Paint("Ground", {0.85f, 0.8f, 0.75f, 1}));
-    Show(player, engine::PrimitiveMesh::Capsule, {0.8f, 0.9f, 0.8f}, Paint("Player", {0.95f, 0.75f, 0.6f, 1}), {0, 0.9f, 0});
-    Show(enemy, engine::PrimitiveMesh::Capsule, {0.9f, 1, 0.9f}, Paint("Enemy", {0.8f, 0.15f, 0.15f, 1}), {0, 1, 0});
-    Show(wall, engine::PrimitiveMesh::Cube, {2, 2, 0.5f}, Paint("Wall", {0.6f, 0.45f, 0.3f, 1}), {0, 1, 0});
-    Show(saw, engine::PrimitiveMesh::Cube, {1, 1, 0.2f}, Paint("Saw", {0.7f, 0.7f, 0.75f, 1}));
-    Show(hatPickup, engine::PrimitiveMesh::Cylinder, {0.6f, 0.2f, 0.6f}, Paint("Hat", {0.2f, 0.2f, 0.25f, 1}));
-    Show(finish, engine::PrimitiveMesh::Cube, {8, 0.05f, 1}, Paint("Finish", {0.1f, 0.1f, 0.1f, 1}), {0, 0.03f, 0});
-    for (std::size_t i = 0; i < scene.multiplierMen.size(); ++i)
-        Show(scene.multiplierMen[i]->sceneObject(), engine::PrimitiveMesh::Capsule, {0.7f, 0.8f, 0.7f},
-             Paint("Multiplier Man", {0.2f, 0.5f, 0.9f, 1}), {0, 0.8f, 0});
+    if (p_options.looks) {
+        // ---- What the camera shows: the ground, the figures, the obstacles.
+        SceneObject& ground = p_world.CreateObject("Ground", &runway.transform());
+        ground.transform().SetPosition({0, 0, 45});
+        Show(ground, engine::PrimitiveMesh::Plane, {0.7f, 1, 11}, Paint("Ground", {0.85f, 0.8f, 0.75f, 1}));
+        Show(player, engine::PrimitiveMesh::Capsule, {0.8f, 0.9f, 0.8f}, Paint("Player", {0.95f, 0.75f, 0.6f, 1}), {0, 0.9f, 0});
+        Show(enemy, engine::PrimitiveMesh::Capsule, {0.9f, 1, 0.9f}, Paint("Enemy", {0.8f, 0.15f, 0.15f, 1}), {0, 1, 0});
+        Show(wall, engine::PrimitiveMesh::Cube, {2, 2, 0.5f}, Paint("Wall", {0.6f, 0.45f, 0.3f, 1}), {0, 1, 0});
+        Show(saw, engine::PrimitiveMesh::Cube, {1, 1, 0.2f}, Paint("Saw", {0.7f, 0.7f, 0.75f, 1}));
+        Show(hatPickup, engine::PrimitiveMesh::Cylinder, {0.6f, 0.2f, 0.6f}, Paint("Hat", {0.2f, 0.2f, 0.25f, 1}));
+        Show(finish, engine::PrimitiveMesh::Cube, {8, 0.05f, 1}, Paint("Finish", {0.1f, 0.1f, 0.1f, 1}), {0, 0.03f, 0});
+        for (std::size_t i = 0; i < scene.multiplierMen.size(); ++i)
+            Show(scene.multiplierMen[i]->sceneObject(), engine::PrimitiveMesh::Capsule, {0.7f, 0.8f, 0.7f},
+                 Paint("Multiplier Man", {0.2f, 0.5f, 0.9f, 1}), {0, 0.8f, 0});
+    }
 
-    // ---- The screens: the HUD over the run, the result screen after the end scene.
-    PlaceController<InGameUIController>(p_world, editor, "HUD", canvas, "m_InGameUIModel", HudTemplate(p_world));
-    PlaceController<PostGameUIController>(p_world, editor, "Result Screen", canvas, "m_postGameUIModel",
-                                          ResultTemplate(p_world));
+    if (p_options.screens) {
+        // ---- The screens: the HUD over the run, the result screen after the end scene.
+        PlaceController<InGameUIController>(p_world, editor, "HUD", canvas, "m_InGameUIModel", HudTemplate(p_world));
+        PlaceController<PostGameUIController>(p_world, editor, "Result Screen", canvas, "m_postGameUIModel",
+                                              ResultTemplate(p_world));
+    }
 
     return scene;
 }

@@ -129,8 +129,16 @@ struct DemoLevel {
     engine::Ref<engine::SceneObject> buzzSaw;
 };
 
+// What a build leaves out: the tests drive the run themselves and look at the logic alone.
+struct DemoLevelOptions {
+    bool screens = true;  // the HUD and the result screen, on a scaled canvas
+    bool looks = true;    // what the camera shows of the level: shapes and colours
+};
+
 // Fills the scene being loaded. Refers only to objects it makes itself, so it can build the
 // scene again on every load.
+DemoLevel BuildLevel(engine::World& p_world, const DemoLevelOptions& p_options);
+// The whole level, as the game plays it.
 DemoLevel BuildGameScene(engine::World& p_world);
 // The start screen on its own canvas; its button loads "Game_Scene".
 void BuildLaunchScene(engine::World& p_world);
