@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/autoplay_bot.h"
-#include "app/demo_level.h"
+#include "app/game_level.h"
 #include "app/input_script.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/render/render_system.h"
@@ -70,7 +70,7 @@ bool ResultScreenShown(const engine::World& p_world) {
            (screen->FailSplashScreen && screen->FailSplashScreen->activeSelf());
 }
 
-int PlayedEndScene(const DemoLevel& p_level) {
+int PlayedEndScene(const GameLevel& p_level) {
     if (!p_level.endScene || !p_level.endScene->director()) return -1;
     const auto& held = p_level.endScene->director()->playableAsset();
     for (std::size_t i = 0; i < p_level.endScenes.size(); ++i)
@@ -160,13 +160,12 @@ RunSummary RunHeadless(const Options& p_options) {
 
     const std::int32_t coinsBefore = store.GetInt("CoinsCount");
     EndWatch end;
-    DemoLevel level;
+    GameLevel level;
     AutoplayBot bot;
     RunSummary summary;
     {
         engine::World world;
-        world.RegisterScene(kLaunchSceneName, [](engine::World& w) { BuildLaunchScene(w); });
-        world.RegisterScene(kLevelSceneName, [&level](engine::World& w) { level = BuildGameScene(w); });
+        RegisterContentScenes(world, {.onLevelLoaded = [&level](const GameLevel& p_level) { level = p_level; }});
         auto& events = world.GetSystem<engine::EventSystem>();
         const float dt = 1.0f / static_cast<float>(p_options.fps);
 
@@ -210,7 +209,7 @@ RunSummary RunHeadless(const Options& p_options) {
                     }
                 }
             } else if (level.player) {
-                const BotAction action = bot.Decide(level, p_options.fps);
+                const BotAction action = bot.Decide(level, p_options.fps, world.timeAsDouble());
                 if (action.hold && !fingerDown) {
                     finger = kFingerStart;
                     events.PointerDown(0, finger);

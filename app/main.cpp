@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/content_check.h"
+#include "app/game_level.h"
 #include "app/headless_runner.h"
+#include "app/level_layout.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -19,6 +22,27 @@ int main(int argc, char** argv) {
     app::Options options = parsed.options;
     if (options.help) {
         std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.layout) {
+        const std::filesystem::path content = options.content.value_or(app::DefaultContentDir());
+        const std::filesystem::path out = options.layoutOut.value_or(content / app::kLevelSceneFile);
+        try {
+            app::WriteLevelScene(content, *options.layout, out);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "hairwhip: %s\n", e.what());
+            return 2;
+        }
+        return 0;
+    }
+    if (options.checkContent) {
+        const auto problems = app::CheckContent(options.content.value_or(app::DefaultContentDir()));
+        for (const app::ContentProblem& p : problems) std::fprintf(stderr, "%s\n", p.ToString().c_str());
+        if (!problems.empty()) {
+            std::fprintf(stderr, "hairwhip: %zu content problem(s)\n", problems.size());
+            return 2;
+        }
+        std::puts("content ok");
         return 0;
     }
     if (!options.headless) {
