@@ -29,7 +29,8 @@ struct InputScript {
     std::vector<InputEvent> events;
 };
 
-// Throws std::runtime_error with a message naming the source and the event.
+// Throws engine::LoadError (a std::runtime_error) with a message naming the source and the
+// event; a file too large (over 8 MiB), too deeply nested or not JSON is refused the same way.
 InputScript ParseInputScript(const nlohmann::json& doc, const std::string& sourceName);
 InputScript LoadInputScript(const std::filesystem::path& file);
 
