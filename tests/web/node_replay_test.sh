@@ -65,6 +65,20 @@ done
 compare autoplay-60fps --autoplay --seed 7
 compare autoplay-30fps --autoplay --seed 2 --fps 30
 
+# A broken script: both builds catch the error and say the same (the browser build's catches
+# work only when it is built with exceptions on).
+echo '{"events": [{"t": 1, "down": [1]}]}' >"$work/broken.json"
+rc_native=0 rc_web=0
+(cd "$work" && "$native" --headless --input broken.json >/dev/null 2>native-err.txt) || rc_native=$?
+(cd "$work" && node "$(realpath "$web")/app.js" --headless --input broken.json >/dev/null 2>web-err.txt) || rc_web=$?
+if [ "$rc_native" = 0 ] || [ "$rc_native" != "$rc_web" ] || ! cmp -s "$work/native-err.txt" "$work/web-err.txt"; then
+    echo "broken script: native exit $rc_native, web exit $rc_web; messages:"
+    cat "$work/native-err.txt" "$work/web-err.txt"
+    failures=$((failures + 1))
+else
+    echo "broken script: both exit $rc_native with: $(cat "$work/native-err.txt")"
+fi
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures run(s) differ between the native and the browser build"
     exit 1
