@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace app {
 namespace {
@@ -14,9 +16,23 @@ bool ParseNumber(std::string_view text, T& out) {
 }
 
 bool ParseSeconds(std::string_view text, double& out) {
-    // from_chars for double is in g++ 12's library; keep it strict: digits, one point.
-    if (!ParseNumber(text, out)) return false;
-    return std::isfinite(out);
+    // Not from_chars: the browser build's library has it for integers only. Kept strict:
+    // digits with at most one point, so both builds read the same numbers.
+    bool digits = false, point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    out = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && std::isfinite(out);
 }
 
 }  // namespace
