@@ -40,7 +40,7 @@ bool ParseSeconds(std::string_view text, double& out) {
 std::string UsageText() {
     return "usage: hairwhip [--headless] [--autoplay | --input RUN.json] [--seed N] [--fps N]\n"
            "                [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
-           "                [--record RUN.json] [--data-dir DIR]\n"
+           "                [--record RUN.json] [--data-dir DIR] [--frames DIR [--every S]]\n"
            "Without --headless the game opens a window when a display is there, else it plays\n"
            "itself headless. A headless run prints a JSON summary when it ends.\n";
 }
@@ -52,6 +52,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         r.error = std::move(message);
         return r;
     };
+    bool everyGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         auto value = [&](std::string_view& out) {
@@ -89,6 +90,13 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs the path of a folder");
             o.dataDir = std::filesystem::path(v);
+        } else if (a == "--frames") {
+            if (!value(v) || v.empty()) return fail("--frames needs the folder to write the frames into");
+            o.framesDir = std::filesystem::path(v);
+        } else if (a == "--every") {
+            if (!value(v) || !ParseSeconds(v, o.framesEvery) || o.framesEvery <= 0 || o.framesEvery > 86400)
+                return fail("--every needs a number of seconds above 0 and at most 86400");
+            everyGiven = true;
         } else if (a == "--at") {
             if (!value(v) || !ParseSeconds(v, o.screenshotAt) || o.screenshotAt < 0)
                 return fail("--at needs a number of seconds from 0 up");
@@ -98,6 +106,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (o.input && o.autoplay) return fail("--input and --autoplay cannot be used together");
     if (o.screenshotAt > 0 && !o.screenshot) return fail("--at goes with --screenshot");
+    if (everyGiven && !o.framesDir) return fail("--every goes with --frames");
     return r;
 }
 
