@@ -24,6 +24,7 @@ bool ParseSeconds(std::string_view text, double& out) {
 std::string UsageText() {
     return "usage: hairwhip [--headless] [--autoplay | --input RUN.json] [--seed N] [--fps N]\n"
            "                [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
+           "                [--record RUN.json] [--data-dir DIR]\n"
            "Without --headless the game opens a window when a display is there, else it plays\n"
            "itself headless. A headless run prints a JSON summary when it ends.\n";
 }
@@ -66,6 +67,12 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs the path of the PNG file to write");
             o.screenshot = std::filesystem::path(v);
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs the path of the input file to write");
+            o.record = std::filesystem::path(v);
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs the path of a folder");
+            o.dataDir = std::filesystem::path(v);
         } else if (a == "--at") {
             if (!value(v) || !ParseSeconds(v, o.screenshotAt) || o.screenshotAt < 0)
                 return fail("--at needs a number of seconds from 0 up");

@@ -5,6 +5,8 @@
 //   hairwhip --headless --input run.json      pointer events at times
 //   ... --trace out.jsonl                     one JSON line per event, sound, log line, SDK call, scene load
 //   ... --screenshot out.png [--at SECONDS]   an offscreen frame in headless runs
+//   ... --record run.json                     every input of the play, replayable with --input
+//   ... --data-dir DIR                        where the coin total and the analytics live
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,6 +27,8 @@ struct Options {
     std::optional<std::filesystem::path> trace;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;  // 0: the last frame
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> dataDir;  // absent: the user's data folder
 };
 
 struct ParseResult {

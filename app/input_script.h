@@ -5,10 +5,14 @@
 //               {"t": 0.6, "drag": [20, 0]},         movement since the previous pointer event
 //               {"t": 1.0, "up": true},
 //               {"t": 9.0, "press": "RestartButton"}, a button by object name
-//               {"t": 1.2, "down": [100, 100], "pointer": 1}]}   a second finger
-// Times must not decrease. Any fault names the file and the event's position.
+//               {"t": 1.2, "down": [100, 100], "pointer": 1}],   a second finger
+//    "frameTimes": [0.0166, 0.0171, ...]}   optional: the length of each frame, in order
+// Times must not decrease. A recording of a play in the window carries its frame times, so a
+// replay steps the world exactly as the window did; past the list the run goes on at the fixed
+// rate. Any fault names the file and the event's position.
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,9 +31,16 @@ struct InputEvent {
 
 struct InputScript {
     std::vector<InputEvent> events;
+    std::vector<float> frameTimes;  // empty: every frame lasts 1 / fps
 };
 
-// Throws std::runtime_error with a message naming the source and the event.
+// A script or command-line input that cannot be used (exit code 2, not an internal error).
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws InputError with a message naming the source and the event.
 InputScript ParseInputScript(const nlohmann::json& doc, const std::string& sourceName);
 InputScript LoadInputScript(const std::filesystem::path& file);
 

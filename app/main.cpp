@@ -1,5 +1,6 @@
 // hairwhip: the game. The window build comes later; until then every run is headless and prints
-// its summary.
+// its summary. Exit codes: 0 a finished run, 2 a bad command line or a bad input or content
+// file, 1 an internal error.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -8,6 +9,8 @@
 
 #include "app/command_line.h"
 #include "app/headless_runner.h"
+#include "app/input_script.h"
+#include "engine/scene/serialization_context.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -31,8 +34,15 @@ int main(int argc, char** argv) {
     try {
         const app::RunSummary summary = app::RunHeadless(options);
         std::puts(summary.ToJson().c_str());
-    } catch (const std::exception& e) {
+        if (!summary.saved) std::fputs("hairwhip: the coin total could not be saved\n", stderr);
+    } catch (const app::InputError& e) {
         std::fprintf(stderr, "hairwhip: %s\n", e.what());
+        return 2;
+    } catch (const engine::LoadError& e) {
+        std::fprintf(stderr, "hairwhip: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hairwhip: internal error: %s\n", e.what());
         return 1;
     }
     return 0;

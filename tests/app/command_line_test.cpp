@@ -16,7 +16,8 @@ app::ParseResult Parse(std::vector<std::string_view> args) { return ParseCommand
 
 TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
     const auto r = Parse({"--headless", "--autoplay", "--seed", "42", "--fps", "30", "--max-seconds", "90.5",
-                          "--trace", "out.jsonl", "--screenshot", "shot.png", "--at", "12.5"});
+                          "--trace", "out.jsonl", "--screenshot", "shot.png", "--at", "12.5", "--record", "rec.json",
+                          "--data-dir", "saves"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.autoplay);
@@ -26,6 +27,8 @@ TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
     EXPECT_EQ(r.options.trace->string(), "out.jsonl");
     EXPECT_EQ(r.options.screenshot->string(), "shot.png");
     EXPECT_DOUBLE_EQ(r.options.screenshotAt, 12.5);
+    EXPECT_EQ(r.options.record->string(), "rec.json");
+    EXPECT_EQ(r.options.dataDir->string(), "saves");
 }
 
 TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
@@ -38,6 +41,8 @@ TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
         {{"--input", "a.json", "--autoplay"}, "cannot be used together"},
         {{"--at", "3"}, "--at goes with --screenshot"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--record"}, "--record needs"},
+        {{"--data-dir", ""}, "--data-dir needs"},
     };
     for (const auto& [args, expected] : cases) {
         const auto r = Parse(args);
