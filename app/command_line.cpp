@@ -72,6 +72,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         } else if (a == "--fps") {
             if (!value(v) || !ParseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
                 return fail("--fps needs a whole number from 1 to 1000");
+            o.fpsGiven = true;
         } else if (a == "--max-seconds") {
             if (!value(v) || !ParseSeconds(v, o.maxSeconds) || o.maxSeconds <= 0 || o.maxSeconds > 86400)
                 return fail("--max-seconds needs a number of seconds above 0 and at most 86400");
