@@ -8,6 +8,9 @@
 //   hairwhip --check-content [DIR]            checks every content file (exit 2 on problems)
 //   hairwhip --layout LEVEL.txt [--out SCENE.json]   lays a level out into its scene file
 //   ... --content DIR                         the content folder (default: the build's)
+//   ... --record run.json                     every input of the play, replayable with --input
+//   ... --data-dir DIR                        where the coin total and the analytics live
+//   ... --frames DIR [--every SECONDS]        a numbered offscreen frame every 0.5 (or S) simulated seconds
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,6 +26,7 @@ struct Options {
     bool help = false;
     std::uint64_t seed = 1;
     int fps = 60;
+    bool fpsGiven = false;  // a window then steps by 1/fps instead of by the clock
     double maxSeconds = 120.0;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> trace;
@@ -32,6 +36,10 @@ struct Options {
     std::optional<std::filesystem::path> content;  // --content, or the folder --check-content names
     std::optional<std::filesystem::path> layout;
     std::optional<std::filesystem::path> layoutOut;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> dataDir;  // absent: the user's data folder
+    std::optional<std::filesystem::path> framesDir;
+    double framesEvery = 0.5;  // simulated seconds between frames
 };
 
 struct ParseResult {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "engine/services/random.h"
 #include "level/end_scene_director_controller.h"
 #include "level/ending_area_trigger.h"
@@ -191,7 +193,14 @@ bool GameSession::KeepLeftToTheFinish() {
 std::vector<std::string> GameSession::Sounds(std::string_view p_kind) const {
     std::vector<std::string> out;
     for (const engine::AudioCall& c : audio.calls())
-        if (c.kind == p_kind) out.push_back(c.source + ":" + c.clip);
+        if (c.kind == p_kind) {
+            // A kind has several interchangeable clips ("swing_1", "swing_2", ...): the kind counts.
+            std::string clip = c.clip;
+            if (const auto cut = clip.find_last_of('_');
+                cut != std::string::npos && cut + 1 < clip.size() && std::isdigit(static_cast<unsigned char>(clip[cut + 1])))
+                clip.erase(cut);
+            out.push_back(c.source + ":" + clip);
+        }
     return out;
 }
 

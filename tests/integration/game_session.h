@@ -119,7 +119,8 @@ public:
 
     engine::Vector3 playerPos() const { return scene.player->transform().position(); }
     float hairLength() const { return scene.hair->normalizedLength(); }
-    // One-shots and main-clip plays on the sound device, as "channel:clip".
+    // One-shots and main-clip plays on the sound device, as "channel:kind" (the clip's name without
+    // its variant number).
     std::vector<std::string> Sounds(std::string_view p_kind) const;
 
     struct DeviceScope {
