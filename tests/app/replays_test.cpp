@@ -32,3 +32,22 @@ TEST_P(ShippedReplay, ReachesItsEndScene) {
 INSTANTIATE_TEST_SUITE_P(EndScenes, ShippedReplay, ::testing::Range(0, 7));
 
 }  // namespace
+
+namespace {
+
+// The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
+TEST(Autoplay, TheBotPlaysTheLevelToALongHairWin) {
+    const fs::path data = fs::temp_directory_path() / "hairwhip-autoplay-level";
+    fs::remove_all(data);
+    app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.maxSeconds = 150;
+    o.dataDir = data;
+    const app::RunSummary s = app::RunHeadless(o);
+    fs::remove_all(data);
+    EXPECT_EQ(s.outcome, "victory") << s.ToJson();
+    EXPECT_GE(s.endScene, 5) << s.ToJson();
+}
+
+}  // namespace
