@@ -1,12 +1,12 @@
 #include "engine/assets/asset_loaders.h"
 
 #include <cstdint>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/animation/animator_controller.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/wav_reader.h"
 #include "engine/render/material.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/serialization_context.h"
@@ -94,66 +94,6 @@ std::shared_ptr<Asset> LoadGeneratedClip(const std::filesystem::path& file) {
     throw LoadError("\"kind\" must be \"tone\" or \"noise\"");
 }
 
-std::uint32_t U32(const std::string& b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-std::uint16_t U16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-std::shared_ptr<Asset> LoadWave(const std::filesystem::path& file) {
-    const std::string b = ReadBytes(file, json_limits::kMaxSoundBytes);
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
-        throw LoadError("not a RIFF/WAVE file");
-    std::uint16_t format = 0, channels = 0, bits = 0;
-    std::uint32_t rate = 0;
-    const char* data = nullptr;
-    std::size_t dataSize = 0;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::uint32_t size = U32(b, at + 4);
-        if (size > b.size() - at - 8) throw LoadError("a chunk runs past the end of the file");
-        if (b.compare(at, 4, "fmt ") == 0 && size >= 16) {
-            format = U16(b, at + 8);
-            channels = U16(b, at + 10);
-            rate = U32(b, at + 12);
-            bits = U16(b, at + 22);
-            if (format == 0xFFFE && size >= 26) format = U16(b, at + 32);  // extensible: sub-format
-        } else if (b.compare(at, 4, "data") == 0) {
-            data = b.data() + at + 8;
-            dataSize = size;
-        }
-        at += 8 + size + (size & 1);
-    }
-    if (!data || channels == 0 || rate == 0) throw LoadError("missing fmt or data chunk");
-    if (rate > 192000) throw LoadError("sample rate out of range");
-    const bool pcm16 = format == 1 && bits == 16;
-    const bool float32 = format == 3 && bits == 32;
-    if (!pcm16 && !float32) throw LoadError("only 16-bit PCM and 32-bit float samples are read");
-    const std::size_t frameBytes = static_cast<std::size_t>(channels) * (bits / 8);
-    const std::size_t frames = dataSize / frameBytes;
-    std::vector<float> samples(frames);
-    for (std::size_t f = 0; f < frames; ++f) {
-        float sum = 0.0f;
-        for (std::size_t c = 0; c < channels; ++c) {
-            const char* p = data + f * frameBytes + c * (bits / 8);
-            if (pcm16) {
-                std::int16_t v;
-                std::memcpy(&v, p, 2);
-                sum += static_cast<float>(v) / 32768.0f;
-            } else {
-                float v;
-                std::memcpy(&v, p, 4);
-                sum += v;
-            }
-        }
-        samples[f] = sum / static_cast<float>(channels);
-    }
-    return std::make_shared<AudioClip>(file.stem().string(), std::move(samples), static_cast<int>(rate));
-}
-
 }  // namespace
 
 void RegisterStandardAssetLoaders() {
@@ -165,7 +105,9 @@ void RegisterStandardAssetLoaders() {
     });
     AssetDatabase::RegisterLoader(".material.json", LoadMaterial);
     AssetDatabase::RegisterLoader(".clip.json", LoadGeneratedClip);
-    AssetDatabase::RegisterLoader(".wav", LoadWave);
+    AssetDatabase::RegisterLoader(".wav", [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {
+        return ReadWavFile(file);
+    });
 }
 
 }  // namespace engine

@@ -208,7 +208,7 @@ void Build(World& world, const json& doc, const std::string& source, bool asTemp
             }
             if (c.contains("enabled")) {
                 if (!c["enabled"].is_boolean()) throw LoadError(cwhere + ": \"enabled\" must be true or false");
-                if (auto* b = dynamic_cast<Behaviour*>(made_)) b->SetEnabled(c["enabled"].get<bool>());
+                if (auto* b = ComponentCast<Behaviour>(made_)) b->SetEnabled(c["enabled"].get<bool>());
             }
             if (c.contains("fields")) {
                 if (!c["fields"].is_object()) throw LoadError(cwhere + ": \"fields\" must be an object");
