@@ -5,17 +5,32 @@
 
 namespace app {
 
-float AutoplayBot::TargetX(const DemoLevel& p_level, engine::Vector3 p_player) const {
+void AutoplayBot::SortTargets(const DemoLevel& p_level) {
+    const auto& pickups = p_level.hairPickups;
+    const engine::Ref<HairCollectible> first = pickups.empty() ? nullptr : pickups.front();
+    if (pickups.data() == m_sortedList && pickups.size() == m_sortedCount && first == m_sortedFirst) return;
+    m_sortedList = pickups.data();
+    m_sortedCount = pickups.size();
+    m_sortedFirst = first;
+    m_targets.clear();
+    for (const auto& pickup : pickups)
+        if (pickup) m_targets.push_back({pickup->transform().position().z, pickup});
+    // Stable: pickups at one z keep the list's order, which decides between them.
+    std::stable_sort(m_targets.begin(), m_targets.end(), [](const Target& a, const Target& b) { return a.z < b.z; });
+}
+
+float AutoplayBot::TargetX(const DemoLevel& p_level, engine::Vector3 p_player) {
+    // The nearest active pickup more than 0.5 ahead and less than the look-ahead: the first one
+    // along z past the player that is still there.
+    SortTargets(p_level);
     float target = p_player.x;
-    float nearest = kLookAhead;
-    for (const auto& pickup : p_level.hairPickups) {
+    auto it = std::partition_point(m_targets.begin(), m_targets.end(),
+                                   [&](const Target& t) { return !(t.z - p_player.z > 0.5f); });
+    for (; it != m_targets.end() && it->z - p_player.z < kLookAhead; ++it) {
+        const HairCollectible* pickup = it->pickup.get();
         if (!pickup || !pickup->sceneObject().activeInHierarchy()) continue;
-        const engine::Vector3 at = pickup->transform().position();
-        const float ahead = at.z - p_player.z;
-        if (ahead > 0.5f && ahead < nearest) {
-            nearest = ahead;
-            target = at.x;
-        }
+        target = pickup->transform().position().x;
+        break;
     }
     // The hair trails behind the head: keep out of the saw's lane from well before it until the
     // hair is past it.

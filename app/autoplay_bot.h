@@ -3,6 +3,8 @@
 // with small drags toward the next hair pickup ahead and out of the saw's lane, lets go briefly
 // when an enemy or a wall is within whip reach ahead (the release swings the whip), then holds
 // again; past the finish it lets go for good. Deterministic: it reads only the level's state.
+#include <vector>
+
 #include "app/demo_level.h"
 
 namespace app {
@@ -24,7 +26,19 @@ public:
     BotAction Decide(const DemoLevel& p_level, int p_fps);
 
 private:
-    float TargetX(const DemoLevel& p_level, engine::Vector3 p_player) const;
+    struct Target {
+        float z;
+        engine::Ref<HairCollectible> pickup;
+    };
+    float TargetX(const DemoLevel& p_level, engine::Vector3 p_player);
+    // The level's pickups sorted along z (they stand still), made again when the list changes,
+    // so that looking ahead costs a search instead of a walk over every pickup.
+    void SortTargets(const DemoLevel& p_level);
+
+    std::vector<Target> m_targets;
+    const void* m_sortedList = nullptr;  // the list sorted last: where it lay, its size, its first entry
+    std::size_t m_sortedCount = 0;
+    engine::Ref<HairCollectible> m_sortedFirst;
 
     int m_releaseLeft = 0;
     int m_cooldown = 0;

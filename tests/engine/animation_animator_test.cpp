@@ -210,6 +210,29 @@ TEST_F(AnimatorTest, ExitTimeTransitionTakesEffectWithinTheFrame) {
     EXPECT_FLOAT_EQ(a.normalizedTime(), 0.125f);  // the remaining 0.25 s of a 2 s clip
 }
 
+TEST_F(AnimatorTest, AStandingPoseKeepsItsClockAndWakesForAParameterOrANewEvent) {
+    // A looping pose with nothing to fire rests between updates; what it rests on must wake it.
+    auto pose = Clip("Pose", 2, true);
+    Animator& a = Make(AnimatorController::Builder("C")
+                           .AddTrigger("fall")
+                           .AddFloat("lean")
+                           .AddState("Pose", pose)
+                           .AddState("Fall", Clip("Fall", 1, false))
+                           .AddAnyStateTransition("Fall").WhenTrigger("fall")
+                           .Build());
+    Run(10, 0.25f);
+    EXPECT_EQ(a.currentStateName(), "Pose");
+    EXPECT_FLOAT_EQ(a.normalizedTime(), 1.25f);  // 2.5 s of a 2 s clip
+    pose->AddEvent(1.0f, "Mark", "late");  // the next loop's 1 s point: 3 s
+    Run(2, 0.25f);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"late"});
+    a.SetFloat("lean", 1.0f);  // no transition reads it: still standing
+    world.Step(0.25f);
+    a.SetTrigger("fall");
+    world.Step(0.25f);
+    EXPECT_EQ(a.currentStateName(), "Fall");
+}
+
 TEST_F(AnimatorTest, LoopingExitTimeBelowOneIsReachedOnEveryLoopOnly) {
     Animator& a = Make(AnimatorController::Builder("C")
                            .AddBool("moving", true)

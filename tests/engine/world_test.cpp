@@ -228,6 +228,36 @@ TEST_F(WorldTest, DelayedCallOfADestroyedOwnerIsDropped) {
     EXPECT_TRUE(std::find(g_calls.begin(), g_calls.end(), "p.tick") == g_calls.end());
 }
 
+TEST_F(WorldTest, WorldPlacementFollowsEveryChangeOfTheTransformAndItsParents) {
+    // Readers keep the world placement until something changes it; each change below is read
+    // right after the placement was read (and kept) from the state before.
+    world.CreateScene("S");
+    Transform& root = world.CreateObject("Root").transform();
+    Transform& arm = world.CreateObject("Arm", &root).transform();
+    Transform& hand = world.CreateObject("Hand", &arm).transform();
+    Transform& other = world.CreateObject("Other").transform();
+    arm.SetLocalPosition({0, 0, 1});
+    hand.SetLocalPosition({1, 0, 0});
+    auto expect = [&](Vector3 position, Vector3 scale, const char* after) {
+        EXPECT_NEAR(Vector3::Distance(hand.position(), position), 0.0f, 1e-5f) << after;
+        EXPECT_NEAR(Vector3::Distance(hand.lossyScale(), scale), 0.0f, 1e-5f) << after;
+    };
+    expect({1, 0, 1}, {1, 1, 1}, "own and parent's local positions");
+    root.SetLocalPosition({0, 5, 0});
+    expect({1, 5, 1}, {1, 1, 1}, "a grandparent's move");
+    root.SetLocalRotation(Quaternion::Euler({0, 90, 0}));
+    expect({1, 5, -1}, {1, 1, 1}, "a grandparent's turn");
+    EXPECT_NEAR(Quaternion::Angle(hand.rotation(), Quaternion::Euler({0, 90, 0})), 0.0f, 1e-3f);
+    arm.SetLocalScale({2, 2, 2});
+    expect({1, 5, -2}, {2, 2, 2}, "a parent's scale");
+    other.SetLocalPosition({0, 0, 10});
+    arm.SetParent(&other, false);
+    expect({2, 0, 11}, {2, 2, 2}, "a new parent");
+    EXPECT_NEAR(Quaternion::Angle(hand.rotation(), Quaternion::Identity()), 0.0f, 1e-3f);
+    hand.SetPosition({7, 7, 7});
+    expect({7, 7, 7}, {2, 2, 2}, "a world placement");
+}
+
 TEST_F(WorldTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheTemplate) {
     SceneObject& tmpl = world.CreateTemplate("Enemy");
     SceneObject& arm = world.CreateTemplate("Arm", &tmpl.transform());
