@@ -208,6 +208,38 @@ TEST_F(WorldTest, DelayedCallsRunInDueOrderAndCancelByName) {
     EXPECT_FALSE(p->IsInvoking("Tick"));
 }
 
+namespace {
+// Five methods, so that delayed calls due together can only keep their order by sequence.
+class Chimes : public Behaviour {
+    ENGINE_COMPONENT(Chimes, Behaviour)
+public:
+    void A() { g_calls.push_back("A"); }
+    void B() { g_calls.push_back("B"); }
+    void C() { g_calls.push_back("C"); }
+    void D() { g_calls.push_back("D"); }
+    void E() { g_calls.push_back("E"); }
+};
+ENGINE_DEFINE_COMPONENT(Chimes, "Chimes")
+void Chimes::Reflect(TypeBuilder<Chimes>& type) {
+    type.methods.add("A", &Chimes::A);
+    type.methods.add("B", &Chimes::B);
+    type.methods.add("C", &Chimes::C);
+    type.methods.add("D", &Chimes::D);
+    type.methods.add("E", &Chimes::E);
+}
+}  // namespace
+
+TEST_F(WorldTest, DelayedCallsDueTogetherRunInTheOrderTheyWereMade) {
+    world.CreateScene("S");
+    auto* chimes = world.CreateObject("O").AddComponent<Chimes>();
+    for (const char* name : {"D", "B", "E", "A", "C", "B", "D"}) chimes->Invoke(name, 0.05f);
+    chimes->Invoke("A", 0.1f);
+    chimes->Invoke("E", 0.0f);
+    g_calls.clear();
+    for (int i = 0; i < 7; ++i) world.Step(kDt);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"E", "D", "B", "E", "A", "C", "B", "D", "A"}));
+}
+
 TEST_F(WorldTest, DelayedCallOfAMissingMethodIsALoggedError) {
     world.CreateScene("S");
     auto* p = world.CreateObject("O").AddComponent<Probe>();
