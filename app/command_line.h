@@ -5,6 +5,9 @@
 //   hairwhip --headless --input run.json      pointer events at times
 //   ... --trace out.jsonl                     one JSON line per event, sound, log line, SDK call, scene load
 //   ... --screenshot out.png [--at SECONDS]   an offscreen frame in headless runs
+//   ... --record run.json                     every input of the play, replayable with --input
+//   ... --data-dir DIR                        where the coin total and the analytics live
+//   ... --frames DIR [--every SECONDS]        a numbered offscreen frame every 0.5 (or S) simulated seconds
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,11 +23,16 @@ struct Options {
     bool help = false;
     std::uint64_t seed = 1;
     int fps = 60;
+    bool fpsGiven = false;  // a window then steps by 1/fps instead of by the clock
     double maxSeconds = 120.0;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> trace;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;  // 0: the last frame
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> dataDir;  // absent: the user's data folder
+    std::optional<std::filesystem::path> framesDir;
+    double framesEvery = 0.5;  // simulated seconds between frames
 };
 
 struct ParseResult {

@@ -5,14 +5,19 @@
 //               {"t": 0.6, "drag": [20, 0]},         movement since the previous pointer event
 //               {"t": 1.0, "up": true},
 //               {"t": 9.0, "press": "RestartButton"}, a button by object name
-//               {"t": 1.2, "down": [100, 100], "pointer": 1}]}   a second finger
-// Times must not decrease. Any fault names the file and the event's position.
+//               {"t": 1.2, "down": [100, 100], "pointer": 1}],   a second finger
+//    "frameTimes": [0.0166, 0.0171, ...]}   optional: the length of each frame, in order
+// Times must not decrease. A recording of a play in the window carries its frame times, so a
+// replay steps the world exactly as the window did; past the list the run goes on at the fixed
+// rate. Any fault names the file and the event's position.
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/math/vector2.h"
+#include "engine/scene/serialization_context.h"
 
 namespace app {
 
@@ -27,9 +32,17 @@ struct InputEvent {
 
 struct InputScript {
     std::vector<InputEvent> events;
+    std::vector<float> frameTimes;  // empty: every frame lasts 1 / fps
 };
 
-// Throws std::runtime_error with a message naming the source and the event.
+// A script or command-line input that cannot be used (exit code 2, not an internal error).
+class InputError : public engine::LoadError {
+public:
+    using engine::LoadError::LoadError;
+};
+
+// Throws InputError with a message naming the source and the event; a file too large (over
+// 8 MiB), too deeply nested or not JSON is refused the same way.
 InputScript ParseInputScript(const nlohmann::json& doc, const std::string& sourceName);
 InputScript LoadInputScript(const std::filesystem::path& file);
 

@@ -1,17 +1,16 @@
 #include "engine/assets/asset_loaders.h"
 
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "engine/animation/animator_controller.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/wav_reader.h"
 #include "engine/render/material.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/serialization_context.h"
+#include "engine/services/json_limits.h"
 #include "engine/timeline/timeline_asset.h"
 
 namespace engine {
@@ -19,27 +18,37 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError("cannot be opened");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+std::string ReadBytes(const std::filesystem::path& file, std::size_t maxBytes) {
+    std::string bytes;
+    if (auto problem = json_limits::ReadFile(file, maxBytes, bytes)) throw LoadError(problem->text);
+    return bytes;
 }
 
 json ReadJson(const std::filesystem::path& file) {
-    try {
-        return json::parse(ReadBytes(file));
-    } catch (const json::parse_error& e) {
-        throw LoadError(std::string("not valid JSON: ") + e.what());
-    }
+    json doc;
+    std::string problem;
+    if (!json_limits::Parse(ReadBytes(file, json_limits::kMaxContentBytes), doc, problem))
+        throw LoadError("not valid JSON: " + problem);
+    return doc;
+}
+
+float Number(const json& value, const std::string& what) {
+    const auto f = json_limits::ToFloat(value);
+    if (!f) throw LoadError(what + " must be a number within range, got " + json_limits::Shown(value));
+    return *f;
 }
 
 float Number(const json& doc, const char* key, float fallback) {
     auto it = doc.find(key);
     if (it == doc.end()) return fallback;
-    if (!it->is_number()) throw LoadError(std::string("\"") + key + "\" must be a number");
-    return it->get<float>();
+    return Number(*it, std::string("\"") + key + "\"");
+}
+
+std::string Text(const json& doc, const char* key, std::string fallback) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return fallback;
+    if (!it->is_string()) throw LoadError(std::string("\"") + key + "\" must be a string, got " + json_limits::Shown(*it));
+    return it->get<std::string>();
 }
 
 std::shared_ptr<Asset> LoadMaterial(const std::filesystem::path& file) {
@@ -53,22 +62,20 @@ std::shared_ptr<Asset> LoadMaterial(const std::filesystem::path& file) {
         if (!doc["shader"].is_string()) throw LoadError("\"shader\" must be a string");
         material->SetShader(doc["shader"].get<std::string>());
     }
-    material->SetName(doc.value("name", file.stem().stem().string()));
+    material->SetName(Text(doc, "name", file.stem().stem().string()));
     if (doc.contains("floats")) {
         if (!doc["floats"].is_object()) throw LoadError("\"floats\" must be an object");
         for (auto it = doc["floats"].begin(); it != doc["floats"].end(); ++it) {
-            if (!it->is_number()) throw LoadError("float \"" + it.key() + "\" must be a number");
-            material->SetFloat(it.key(), it->get<float>());
+            material->SetFloat(it.key(), Number(*it, "float \"" + it.key() + "\""));
         }
     }
     if (doc.contains("colors")) {
         if (!doc["colors"].is_object()) throw LoadError("\"colors\" must be an object");
         for (auto it = doc["colors"].begin(); it != doc["colors"].end(); ++it) {
             const json& c = *it;
-            if (!c.is_array() || c.size() != 4 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number() ||
-                !c[3].is_number())
-                throw LoadError("colour \"" + it.key() + "\" must be an array of four numbers");
-            material->SetColor(it.key(), Color{c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()});
+            const std::string what = "colour \"" + it.key() + "\"";
+            if (!c.is_array() || c.size() != 4) throw LoadError(what + " must be an array of four numbers");
+            material->SetColor(it.key(), Color{Number(c[0], what), Number(c[1], what), Number(c[2], what), Number(c[3], what)});
         }
     }
     return material;
@@ -77,7 +84,7 @@ std::shared_ptr<Asset> LoadMaterial(const std::filesystem::path& file) {
 std::shared_ptr<Asset> LoadGeneratedClip(const std::filesystem::path& file) {
     const json doc = ReadJson(file);
     if (!doc.is_object()) throw LoadError("a clip file holds a JSON object");
-    const std::string kind = doc.value("kind", std::string("tone"));
+    const std::string kind = Text(doc, "kind", "tone");
     const float length = Number(doc, "length", 0.2f);
     if (!(length > 0.0f) || length > 600.0f) throw LoadError("\"length\" must be above 0 and at most 600 seconds");
     const float amplitude = Number(doc, "amplitude", 0.5f);
@@ -85,66 +92,6 @@ std::shared_ptr<Asset> LoadGeneratedClip(const std::filesystem::path& file) {
     if (kind == "tone") return AudioClip::MakeTone(name, length, Number(doc, "frequency", 440.0f), amplitude);
     if (kind == "noise") return AudioClip::MakeNoiseBurst(name, length, 1, amplitude);
     throw LoadError("\"kind\" must be \"tone\" or \"noise\"");
-}
-
-std::uint32_t U32(const std::string& b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-std::uint16_t U16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-std::shared_ptr<Asset> LoadWave(const std::filesystem::path& file) {
-    const std::string b = ReadBytes(file);
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
-        throw LoadError("not a RIFF/WAVE file");
-    std::uint16_t format = 0, channels = 0, bits = 0;
-    std::uint32_t rate = 0;
-    const char* data = nullptr;
-    std::size_t dataSize = 0;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::uint32_t size = U32(b, at + 4);
-        if (size > b.size() - at - 8) throw LoadError("a chunk runs past the end of the file");
-        if (b.compare(at, 4, "fmt ") == 0 && size >= 16) {
-            format = U16(b, at + 8);
-            channels = U16(b, at + 10);
-            rate = U32(b, at + 12);
-            bits = U16(b, at + 22);
-            if (format == 0xFFFE && size >= 26) format = U16(b, at + 32);  // extensible: sub-format
-        } else if (b.compare(at, 4, "data") == 0) {
-            data = b.data() + at + 8;
-            dataSize = size;
-        }
-        at += 8 + size + (size & 1);
-    }
-    if (!data || channels == 0 || rate == 0) throw LoadError("missing fmt or data chunk");
-    if (rate > 192000) throw LoadError("sample rate out of range");
-    const bool pcm16 = format == 1 && bits == 16;
-    const bool float32 = format == 3 && bits == 32;
-    if (!pcm16 && !float32) throw LoadError("only 16-bit PCM and 32-bit float samples are read");
-    const std::size_t frameBytes = static_cast<std::size_t>(channels) * (bits / 8);
-    const std::size_t frames = dataSize / frameBytes;
-    std::vector<float> samples(frames);
-    for (std::size_t f = 0; f < frames; ++f) {
-        float sum = 0.0f;
-        for (std::size_t c = 0; c < channels; ++c) {
-            const char* p = data + f * frameBytes + c * (bits / 8);
-            if (pcm16) {
-                std::int16_t v;
-                std::memcpy(&v, p, 2);
-                sum += static_cast<float>(v) / 32768.0f;
-            } else {
-                float v;
-                std::memcpy(&v, p, 4);
-                sum += v;
-            }
-        }
-        samples[f] = sum / static_cast<float>(channels);
-    }
-    return std::make_shared<AudioClip>(file.stem().string(), std::move(samples), static_cast<int>(rate));
 }
 
 }  // namespace
@@ -158,7 +105,9 @@ void RegisterStandardAssetLoaders() {
     });
     AssetDatabase::RegisterLoader(".material.json", LoadMaterial);
     AssetDatabase::RegisterLoader(".clip.json", LoadGeneratedClip);
-    AssetDatabase::RegisterLoader(".wav", LoadWave);
+    AssetDatabase::RegisterLoader(".wav", [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {
+        return ReadWavFile(file);
+    });
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ void Camera::Reflect(TypeBuilder<Camera>& type) {
     type.fields.add("farClip", &Camera::farClip);
     type.fields.add("rect", &Camera::rect);
     type.fields.add("clearColor", &Camera::clearColor);
+    type.fields.add("clearFlags", &Camera::clearFlags);
 }
 
 Camera* Camera::main() {

@@ -22,6 +22,10 @@ public:
     float farClip = 1000.0f;
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
     Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};
+    // Sky: the renderer's sky gradient behind the scene, with distance fog in its horizon colour.
+    // SolidColor: a plain clear to clearColor, the fog in that colour.
+    enum class ClearFlags : int { Skybox = 0, SolidColor = 1 };
+    ClearFlags clearFlags = ClearFlags::SolidColor;
 
     // The first active, enabled camera tagged "MainCamera" (in the order cameras became active)
     // in the current world; null when there is none.

@@ -24,6 +24,8 @@ Bounds PrimitiveLocalBounds(PrimitiveMesh p_mesh) {
         case PrimitiveMesh::Cylinder: return Bounds({}, {1, 2, 1});
         case PrimitiveMesh::Plane: return Bounds({}, {10, 0, 10});
         case PrimitiveMesh::Quad: return Bounds({}, {1, 1, 0});
+        case PrimitiveMesh::Saw: return Bounds({}, {1, 1, 0.1f});
+        case PrimitiveMesh::Cone: return Bounds({}, {1, 1, 1});
     }
     return Bounds({}, {1, 1, 1});  // a value read from a file outside the enum: a unit cube
 }

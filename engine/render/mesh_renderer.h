@@ -1,7 +1,9 @@
 #pragma once
 // MeshRenderer: draws one of the built-in primitive meshes with a material. The unit primitives,
 // centred on the object's origin: cube 1 x 1 x 1, sphere of diameter 1, capsule and cylinder
-// 1 x 2 x 1 (along y), plane 10 x 0 x 10 (in xz), quad 1 x 1 x 0 (in xy).
+// 1 x 2 x 1 (along y), plane 10 x 0 x 10 (in xz), quad 1 x 1 x 0 (in xy), saw (a toothed disc
+// of diameter 1 in xy, 0.1 thick, its axis along z), cone (base of diameter 1 at y = -0.5, tip at
+// y = +0.5).
 //
 // sharedMaterial is the material as set (shared with every renderer that names it); material()
 // is this renderer's own copy, made from the shared one on first use and kept, after which the
@@ -14,7 +16,7 @@
 
 namespace engine {
 
-enum class PrimitiveMesh : int { Cube = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4, Quad = 5 };
+enum class PrimitiveMesh : int { Cube = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4, Quad = 5, Saw = 6, Cone = 7 };
 
 // Local box of a unit primitive.
 Bounds PrimitiveLocalBounds(PrimitiveMesh p_mesh);

@@ -1,6 +1,6 @@
 #pragma once
 // RenderSystem: the active, enabled render components of a world (mesh renderers, line
-// renderers, particle effects, rope strands, cameras), listed in the order they became active,
+// renderers, particle effects, rope strands, blob shadows, cameras), listed in the order they became active,
 // and the hand-over of each frame to a backend. Components add and remove themselves as they
 // activate and deactivate, so the lists never hold a destroyed component. No GL here.
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class BlobShadow;
 class Camera;
 class LineRenderer;
 class MeshRenderer;
@@ -36,6 +37,8 @@ public:
     template <class F>
     void ForEachRopeStrand(F&& p_visit) const { Visit(m_ropes, p_visit); }
     template <class F>
+    void ForEachBlobShadow(F&& p_visit) const { Visit(m_shadows, p_visit); }
+    template <class F>
     void ForEachCamera(F&& p_visit) const { Visit(m_cameras, p_visit); }
 
     std::size_t meshRendererCount() const { return m_meshes.size(); }
@@ -43,6 +46,7 @@ public:
     std::size_t particleEffectCount() const { return m_particles.size(); }
     std::size_t ropeStrandCount() const { return m_ropes.size(); }
     std::size_t cameraCount() const { return m_cameras.size(); }
+    std::size_t blobShadowCount() const { return m_shadows.size(); }
 
     // Called by the components from OnActivate / OnDeactivate.
     void Add(MeshRenderer& p_r) { AddTo(m_meshes, &p_r); }
@@ -53,6 +57,8 @@ public:
     void Remove(ParticleEffect& p_r) { RemoveFrom(m_particles, &p_r); }
     void Add(RopeStrand& p_r) { AddTo(m_ropes, &p_r); }
     void Remove(RopeStrand& p_r) { RemoveFrom(m_ropes, &p_r); }
+    void Add(BlobShadow& p_s) { AddTo(m_shadows, &p_s); }
+    void Remove(BlobShadow& p_s) { RemoveFrom(m_shadows, &p_s); }
     void Add(Camera& p_c) { AddTo(m_cameras, &p_c); }
     void Remove(Camera& p_c) { RemoveFrom(m_cameras, &p_c); }
 
@@ -76,6 +82,7 @@ private:
     std::vector<LineRenderer*> m_lines;
     std::vector<ParticleEffect*> m_particles;
     std::vector<RopeStrand*> m_ropes;
+    std::vector<BlobShadow*> m_shadows;
     std::vector<Camera*> m_cameras;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/rope_strand.h"
 
+#include <cmath>
+
 #include "engine/math/mathf.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/field_traits.h"
@@ -17,6 +19,12 @@ void RopeStrand::Reflect(TypeBuilder<RopeStrand>& type) {
     type.fields.add("damping", &RopeStrand::damping);
     type.fields.add("iterations", &RopeStrand::iterations);
     type.fields.add("anchor", &RopeStrand::anchor);
+    type.fields.add("pull", &RopeStrand::pull);
+    type.fields.add("pullStiffness", &RopeStrand::pullStiffness);
+    type.fields.add("useFloor", &RopeStrand::useFloor);
+    type.fields.add("floorHeight", &RopeStrand::floorHeight);
+    type.fields.add("material", &RopeStrand::material);
+    type.fields.add("width", &RopeStrand::width);
 }
 
 Vector3 RopeStrand::anchorPosition() const {
@@ -50,6 +58,18 @@ void RopeStrand::Step(float p_dt) {
     // constraints, so a pulled strand trails behind.
     m_points[0] = anchorPosition();
     m_previous[0] = m_points[0];
+    if (const Transform* lean = pull.get()) {
+        const Vector3 toward = lean->position() - m_points[0];
+        const float distance = toward.magnitude();
+        if (distance > 1e-6f) {
+            const Vector3 dir = toward / distance;
+            const float share = 1.0f - std::exp(-Mathf::Max(pullStiffness, 0.0f) * p_dt);
+            for (std::size_t i = 1; i < n; ++i) {
+                const Vector3 target = m_points[0] + dir * (segmentLength * static_cast<float>(i));
+                m_points[i] += (target - m_points[i]) * share;
+            }
+        }
+    }
     const float rest = Mathf::Max(segmentLength, 0.0f);
     for (int pass = 0; pass < Mathf::Max(iterations, 1); ++pass) {
         for (std::size_t i = 1; i < n; ++i) {
@@ -65,6 +85,12 @@ void RopeStrand::Step(float p_dt) {
             }
         }
     }
+    if (useFloor)
+        for (std::size_t i = 1; i < n; ++i)
+            if (m_points[i].y < floorHeight) {
+                m_points[i].y = floorHeight;
+                m_previous[i].y = Mathf::Min(m_previous[i].y, floorHeight);
+            }
 }
 
 void RopeStrand::OnActivate() {

@@ -7,10 +7,19 @@
 //
 // The chain is laid out straight down from the anchor when it first becomes active, and again
 // whenever segmentCount changes (the only time it allocates).
+//
+// Hair strands: `pull` (optional) is a point the strand leans towards; every step each point is
+// drawn, by pullStiffness per second, to where it would lie on a straight strand from the anchor
+// towards the pull point. Content animates the pull point (trailing behind the runner, swung over
+// the head to the hit point by the whip clip); inertia and gravity make the strand lag and sway.
+// Points never sink below floorHeight (when useFloor). `material` and `width` are how a renderer
+// draws it: a "Hair/Strands" material shows the share "_FillAmount" / full fill of its length.
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "engine/math/vector3.h"
+#include "engine/render/material.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 
@@ -28,6 +37,12 @@ public:
     float damping = 0.02f;  // share of the speed lost per step, 0..1
     int iterations = 4;
     Ref<Transform> anchor;  // empty: this object's own transform
+    Ref<Transform> pull;    // empty: no lean, the strand just hangs
+    float pullStiffness = 12.0f;  // per second
+    bool useFloor = true;
+    float floorHeight = 0.05f;    // world height
+    std::shared_ptr<Material> material;  // none: drawn as a plain rope
+    float width = 0.1f;                  // at the root; the strand narrows towards its tip
 
     // segmentCount + 1 world positions, anchor first.
     std::span<const Vector3> points() const { return m_points; }

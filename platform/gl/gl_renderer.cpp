@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -33,9 +34,26 @@ using engine::Matrix4x4;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr int kMeshCount = 6;
-constexpr std::string_view kHairShader = "Hair";
+constexpr int kMeshCount = 8;
 constexpr float kNoUv = -1.0f;
+
+// Vertex kinds of the colour and screen shaders (gl_shaders.h).
+constexpr float kSolid = 0.0f;
+constexpr float kDisc = 1.0f;
+constexpr float kShadow = 2.0f;
+constexpr float kStrand = 3.0f;
+constexpr float kCoin = 2.0f;
+constexpr float kRounded = 3.0f;
+
+// "Hair" and "Hair/Strands" cut the surface at the fill; "Hair/Mesh" is a plain lit surface.
+bool IsHairShader(std::string_view p_shader) { return p_shader == "Hair" || p_shader == "Hair/Strands"; }
+
+float ImageKind(std::string_view p_sprite) {
+    if (p_sprite == "coin") return kCoin;
+    if (p_sprite == "circle") return kDisc;
+    if (p_sprite == "rounded") return kRounded;
+    return kSolid;
+}
 
 static_assert(sizeof(MeshVertex) == 6 * sizeof(float), "mesh vertices upload as six packed floats");
 
@@ -58,14 +76,29 @@ int MeshIndex(engine::PrimitiveMesh p_mesh) {
 }
 
 void SetColorAttributes() {
-    constexpr GLsizei stride = 9 * sizeof(float);
+    constexpr GLsizei stride = 12 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(9 * sizeof(float)));
 }
+
+// Instance attributes 2..8 of a mesh VAO, reading the instance buffer from p_offset bytes.
+void SetInstanceAttributes(std::size_t p_offset, GLsizei p_stride) {
+    for (int i = 0; i < 7; ++i) {
+        const GLuint location = static_cast<GLuint>(2 + i);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, p_stride,
+                              reinterpret_cast<const void*>(p_offset + static_cast<std::size_t>(i) * 4 * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+Vector3 Planar(Vector3 p_v) { return {p_v.x, 0.0f, p_v.z}; }
 
 void UseBlending(bool p_on) {
     if (p_on) {
@@ -92,18 +125,22 @@ bool GlRenderer::Init(const GlRendererDef& p_def, std::string& r_error) {
         return false;
     }
     m_meshUniforms.viewProj = m_meshProgram.Uniform("u_viewProj");
-    m_meshUniforms.model = m_meshProgram.Uniform("u_model");
-    m_meshUniforms.normalMatrix = m_meshProgram.Uniform("u_normalMatrix");
     m_meshUniforms.strandAxis = m_meshProgram.Uniform("u_strandAxis");
-    m_meshUniforms.baseColor = m_meshProgram.Uniform("u_baseColor");
-    m_meshUniforms.emission = m_meshProgram.Uniform("u_emission");
     m_meshUniforms.toSun = m_meshProgram.Uniform("u_toSun");
     m_meshUniforms.ambient = m_meshProgram.Uniform("u_ambient");
-    m_meshUniforms.hairVisible = m_meshProgram.Uniform("u_hairVisible");
-    m_colorViewProj = m_colorProgram.Uniform("u_viewProj");
+    m_meshUniforms.eye = m_meshProgram.Uniform("u_eye");
+    m_meshUniforms.fog = m_meshProgram.Uniform("u_fog");
+    m_meshUniforms.fogColor = m_meshProgram.Uniform("u_fogColor");
+    m_meshUniforms.twoSided = m_meshProgram.Uniform("u_twoSided");
+    m_colorUniforms.viewProj = m_colorProgram.Uniform("u_viewProj");
+    m_colorUniforms.eye = m_colorProgram.Uniform("u_eye");
+    m_colorUniforms.fog = m_colorProgram.Uniform("u_fog");
+    m_colorUniforms.fogColor = m_colorProgram.Uniform("u_fogColor");
     m_screenSize = m_screenProgram.Uniform("u_screenSize");
     m_screenAtlas = m_screenProgram.Uniform("u_atlas");
 
+    glGenBuffers(1, &m_instanceBuffer);
+    m_instanceCapacityBytes = 0;
     for (int i = 0; i < kMeshCount; ++i) {
         const PrimitiveMeshData data = PrimitiveMeshData::Build(static_cast<engine::PrimitiveMesh>(i));
         MeshBuffers& mesh = m_meshes[i];
@@ -169,6 +206,9 @@ void GlRenderer::Release() {
     m_meshProgram.Reset();
     m_colorProgram.Reset();
     m_screenProgram.Reset();
+    if (m_instanceBuffer) glDeleteBuffers(1, &m_instanceBuffer);
+    m_instanceBuffer = 0;
+    m_instanceCapacityBytes = 0;
     for (MeshBuffers& mesh : m_meshes) {
         if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
         if (mesh.vbo) glDeleteBuffers(1, &mesh.vbo);
@@ -211,14 +251,50 @@ void GlRenderer::RenderFrame(engine::World& p_world, const engine::RenderSystem&
     glViewport(0, 0, targetWidth, targetHeight);
 
     const engine::Camera* camera = engine::Camera::main(p_world);
-    const Color clear = camera ? camera->clearColor : m_def.skyColor;
+    const bool sky = camera && camera->clearFlags == engine::Camera::ClearFlags::Skybox;
+    const Color clear = !camera ? m_def.skyColor : (sky ? m_def.skyHorizon : camera->clearColor);
+    m_fogColor = clear;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);  // screenshots are opaque whatever the alpha
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    if (sky) DrawSky(*camera, scaleX, scaleY);
     if (camera) DrawScene(p_scene, *camera, scaleX, scaleY);
     DrawCanvases(p_world, targetWidth, targetHeight);
     glBindVertexArray(0);
+}
+
+void GlRenderer::DrawSky(const engine::Camera& p_camera, float p_scaleX, float p_scaleY) {
+    // The horizon's height on screen: where a far point straight ahead at eye level lands.
+    const engine::Rect pixels = p_camera.pixelRect();
+    const engine::Transform& eye = p_camera.transform();
+    Vector3 ahead = Planar(eye.forward());
+    if (ahead.sqrMagnitude() < 1e-8f) ahead = Vector3::Forward();
+    const Vector3 far = eye.position() + ahead.normalized() * (p_camera.farClip * 0.5f);
+    const float horizon = engine::Mathf::Clamp(p_camera.WorldToScreenPoint(far).y, pixels.y, pixels.yMax());
+    m_skyVertices.clear();
+    const Vector2 white = m_font.whiteUv();
+    const float x0 = pixels.x, x1 = pixels.xMax();
+    const auto band = [&](float y0, float y1, Color bottom, Color top) {
+        if (!(y1 > y0)) return;
+        const auto vertex = [&](float x, float y, Color c) {
+            return Vertex{x, y, 0.0f, white.x, white.y, c.r, c.g, c.b, 1.0f, kSolid, 0.0f, 0.0f};
+        };
+        m_skyVertices.insert(m_skyVertices.end(), {vertex(x0, y0, bottom), vertex(x0, y1, top), vertex(x1, y1, top),
+                                                   vertex(x0, y0, bottom), vertex(x1, y1, top), vertex(x1, y0, bottom)});
+    };
+    band(horizon, pixels.yMax(), m_def.skyHorizon, m_def.skyZenith);
+    (void)p_scaleX;
+    (void)p_scaleY;
+    if (m_skyVertices.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    UseBlending(false);
+    glUseProgram(m_screenProgram.id());
+    glUniform2f(m_screenSize, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_atlasTexture);
+    glUniform1i(m_screenAtlas, 0);
+    Draw(m_screenBuffer, m_skyVertices);
 }
 
 void GlRenderer::DrawScene(const engine::RenderSystem& p_scene, const engine::Camera& p_camera, float p_scaleX,
@@ -233,6 +309,9 @@ void GlRenderer::DrawScene(const engine::RenderSystem& p_scene, const engine::Ca
     glViewport(x, y, w, h);
 
     const Matrix4x4 viewProj = p_camera.projectionMatrix() * p_camera.worldToCameraMatrix();
+    const Vector3 eye = p_camera.transform().position();
+    const float fogStart = engine::Mathf::Max(m_def.fogStart, 0.0f);
+    const float fogEnd = engine::Mathf::Max(m_def.fogEnd, fogStart + 1e-3f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -243,96 +322,210 @@ void GlRenderer::DrawScene(const engine::RenderSystem& p_scene, const engine::Ca
     const Vector3 toSun = (-m_def.sunDirection).normalized();
     glUniform3f(m_meshUniforms.toSun, toSun.x, toSun.y, toSun.z);
     glUniform1f(m_meshUniforms.ambient, engine::Mathf::Clamp01(m_def.ambient));
+    glUniform3f(m_meshUniforms.eye, eye.x, eye.y, eye.z);
+    glUniform2f(m_meshUniforms.fog, fogStart, fogEnd);
+    glUniform3f(m_meshUniforms.fogColor, m_fogColor.r, m_fogColor.g, m_fogColor.b);
+    CollectMeshes(p_scene);
     UseBlending(false);
-    DrawMeshes(p_scene, MeshPass::Opaque);
+    DrawBatches(0);
     UseBlending(true);
     glDepthMask(GL_FALSE);  // see-through things do not hide what is drawn after them
-    DrawMeshes(p_scene, MeshPass::Blended);
+    DrawBatches(1);
     glFrontFace(GL_CCW);
 
     BuildWorldGeometry(p_scene, p_camera);
     if (!m_worldVertices.empty()) {
         glDisable(GL_CULL_FACE);
         glUseProgram(m_colorProgram.id());
-        glUniformMatrix4fv(m_colorViewProj, 1, GL_FALSE, viewProj.data());
-        Upload(m_worldBuffer, m_worldVertices);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_worldVertices.size()));
+        glUniformMatrix4fv(m_colorUniforms.viewProj, 1, GL_FALSE, viewProj.data());
+        glUniform3f(m_colorUniforms.eye, eye.x, eye.y, eye.z);
+        glUniform2f(m_colorUniforms.fog, fogStart, fogEnd);
+        glUniform3f(m_colorUniforms.fogColor, m_fogColor.r, m_fogColor.g, m_fogColor.b);
+        Draw(m_worldBuffer, m_worldVertices);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawMeshes(const engine::RenderSystem& p_scene, MeshPass p_pass) {
-    p_scene.ForEachMeshRenderer([&](const engine::MeshRenderer& r) { DrawMesh(r, p_pass); });
+void GlRenderer::CollectMeshes(const engine::RenderSystem& p_scene) {
+    for (auto& batch : m_batches) batch.clear();
+    p_scene.ForEachMeshRenderer([&](const engine::MeshRenderer& r) {
+        const engine::Material* material = r.drawnMaterial();
+        const bool hair = material && IsHairShader(material->shader());
+        const Color base = material && material->HasProperty(engine::Material::kMainColorProperty)
+                               ? material->GetColor(engine::Material::kMainColorProperty)
+                               : Color::white();
+        if (!(base.a > 0.0f)) return;
+        float share = -1.0f;
+        if (hair) {
+            const float fill = material->GetFloat("_FillAmount");
+            if (!(fill > 0.0f)) return;
+            share = m_def.hairFullFill > 0.0f ? engine::Mathf::Min(fill / m_def.hairFullFill, 1.0f) : 1.0f;
+        }
+        const Matrix4x4 model = r.transform().localToWorldMatrix();
+        const float determinant = model.determinant();
+        if (!(engine::Mathf::Abs(determinant) > 1e-12f)) return;  // flattened to nothing: no area to draw
+        const bool blended = hair || base.a < 1.0f;
+        const int variant = hair ? 2 : (determinant < 0.0f ? 1 : 0);  // a mirroring scale turns the winding over
+        const int mesh = MeshIndex(r.mesh);
+        const int batch = ((blended ? 1 : 0) * kVariants + variant) * kMeshKinds + mesh;
+
+        Instance instance{};
+        for (int i = 0; i < 16; ++i) instance.model[i] = model.data()[i];
+        const Color emission = material ? material->GetColor("_EmissionColor") : Color::clear();
+        const Color checker = material ? material->GetColor("_CheckerColor") : Color::clear();
+        const float cell = material ? material->GetFloat("_CheckerSize") : 0.0f;
+        instance.base[0] = base.r, instance.base[1] = base.g, instance.base[2] = base.b;
+        instance.base[3] = engine::Mathf::Clamp01(base.a);
+        instance.emission[0] = emission.r, instance.emission[1] = emission.g, instance.emission[2] = emission.b;
+        instance.emission[3] = share;
+        instance.checker[0] = checker.r, instance.checker[1] = checker.g, instance.checker[2] = checker.b;
+        instance.checker[3] = cell > 0.0f ? cell : 0.0f;
+        m_batches[batch].push_back(instance);
+        ++m_stats.meshes;
+    });
+    m_instances.clear();
+    for (int b = 0; b < kBatches; ++b) {
+        m_batchStart[b] = static_cast<int>(m_instances.size());
+        m_instances.insert(m_instances.end(), m_batches[b].begin(), m_batches[b].end());
+    }
+    if (m_instances.empty()) return;
+    const std::size_t bytes = m_instances.size() * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    if (bytes > m_instanceCapacityBytes) {
+        m_instanceCapacityBytes = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacityBytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_instances.data());
 }
 
-void GlRenderer::DrawMesh(const engine::MeshRenderer& p_renderer, MeshPass p_pass) {
-    const engine::Material* material = p_renderer.drawnMaterial();
-    const bool hair = material && material->shader() == kHairShader;
-    const Color base = material && material->HasProperty(engine::Material::kMainColorProperty)
-                           ? material->GetColor(engine::Material::kMainColorProperty)
-                           : Color::white();
-    const bool blended = hair || base.a < 1.0f;
-    if (blended != (p_pass == MeshPass::Blended)) return;
-    float visible = -1.0f;
-    if (hair) {
-        const float fill = material->GetFloat("_FillAmount");
-        if (!(fill > 0.0f)) return;
-        visible = m_def.hairFullFill > 0.0f ? engine::Mathf::Min(fill / m_def.hairFullFill, 1.0f) : 1.0f;
+void GlRenderer::DrawBatches(int p_pass) {
+    for (int variant = 0; variant < kVariants; ++variant) {
+        for (int mesh = 0; mesh < kMeshKinds; ++mesh) {
+            const int batch = (p_pass * kVariants + variant) * kMeshKinds + mesh;
+            const auto count = static_cast<GLsizei>(m_batches[batch].size());
+            if (count == 0) continue;
+            const bool hair = variant == 2;
+            if (hair) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            glFrontFace(variant == 1 ? GL_CW : GL_CCW);
+            glUniform1f(m_meshUniforms.twoSided, hair ? 1.0f : 0.0f);
+            const StrandAxis axis = StrandAxisFor(static_cast<engine::PrimitiveMesh>(mesh));
+            glUniform4f(m_meshUniforms.strandAxis, axis.x, axis.y, axis.z, axis.w);
+            const MeshBuffers& buffers = m_meshes[mesh];
+            glBindVertexArray(buffers.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+            SetInstanceAttributes(static_cast<std::size_t>(m_batchStart[batch]) * sizeof(Instance), sizeof(Instance));
+            glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+            ++m_stats.drawCalls;
+        }
     }
-    if (!(base.a > 0.0f)) return;
-    const Color emission = material ? material->GetColor("_EmissionColor") : Color::clear();
-
-    const Matrix4x4 model = p_renderer.transform().localToWorldMatrix();
-    Matrix4x4 inverse;
-    if (!model.TryInverse(inverse)) return;  // flattened to nothing: no area to draw
-    const Matrix4x4 normal4 = inverse.transpose();
-    const float normal3[9] = {normal4.m[0], normal4.m[1], normal4.m[2], normal4.m[4], normal4.m[5],
-                              normal4.m[6], normal4.m[8], normal4.m[9], normal4.m[10]};
-    // A mirroring scale turns the winding over.
-    glFrontFace(model.determinant() < 0.0f ? GL_CW : GL_CCW);
-    if (hair) glDisable(GL_CULL_FACE);
-
-    const StrandAxis axis = StrandAxisFor(p_renderer.mesh);
-    glUniformMatrix4fv(m_meshUniforms.model, 1, GL_FALSE, model.data());
-    glUniformMatrix3fv(m_meshUniforms.normalMatrix, 1, GL_FALSE, normal3);
-    glUniform4f(m_meshUniforms.strandAxis, axis.x, axis.y, axis.z, axis.w);
-    glUniform4f(m_meshUniforms.baseColor, base.r, base.g, base.b, engine::Mathf::Clamp01(base.a));
-    glUniform3f(m_meshUniforms.emission, emission.r, emission.g, emission.b);
-    glUniform1f(m_meshUniforms.hairVisible, visible);
-    const MeshBuffers& mesh = m_meshes[MeshIndex(p_renderer.mesh)];
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
-    ++m_stats.meshes;
-    if (hair) glEnable(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::BuildWorldGeometry(const engine::RenderSystem& p_scene, const engine::Camera& p_camera) {
     m_worldVertices.clear();
     const Vector3 eye = p_camera.transform().position();
+    // Shadows first: what follows draws over them.
+    p_scene.ForEachBlobShadow([&](const engine::BlobShadow& shadow) { AddShadow(shadow, Vector3::Right(), Vector3::Forward()); });
     p_scene.ForEachLineRenderer([&](const engine::LineRenderer& line) {
         const auto points = line.positions();
         AddRibbon(points.data(), static_cast<int>(points.size()), line.useWorldSpace,
                   line.transform().localToWorldMatrix(), line.width, line.color, eye);
     });
-    p_scene.ForEachRopeStrand([&](const engine::RopeStrand& rope) {
-        const auto points = rope.points();
-        AddRibbon(points.data(), static_cast<int>(points.size()), true, Matrix4x4::Identity(), m_def.ropeWidth,
-                  m_def.ropeColor, eye);
-    });
-    // Particles face the camera: quads in its own right and up directions.
+    int strand = 0;
+    p_scene.ForEachRopeStrand([&](const engine::RopeStrand& rope) { AddStrand(rope, strand++, eye); });
+    // Particles face the camera: quads in its own right and up directions. They fade as they age.
     const engine::Quaternion facing = p_camera.transform().rotation();
     const Vector3 right = facing.right(), up = facing.up();
     p_scene.ForEachParticleEffect([&](const engine::ParticleEffect& effect) {
         for (const engine::ParticleEffect::Particle& p : effect.particles()) {
-            if (!(p.size > 0.0f) || !(p.color.a > 0.0f)) continue;
+            const float age = p.lifetime > 0.0f ? engine::Mathf::Clamp01(p.age / p.lifetime) : 0.0f;
+            Color color = p.color;
+            color.a *= 1.0f - age * age;
+            if (!(p.size > 0.0f) || !(color.a > 0.0f)) continue;
             const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
             AddQuad(p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u, {0.0f, 0.0f},
-                    {1.0f, 1.0f}, p.color, m_worldVertices);
+                    {1.0f, 1.0f}, color, m_worldVertices, kDisc);
             ++m_stats.particles;
         }
     });
+}
+
+void GlRenderer::AddShadow(const engine::BlobShadow& p_shadow, Vector3 p_right, Vector3 p_forward) {
+    const float opacity = engine::Mathf::Clamp01(p_shadow.opacity);
+    const engine::Transform& t = p_shadow.transform();
+    const Vector3 scale = t.lossyScale();
+    const float radius = p_shadow.radius * engine::Mathf::Max(engine::Mathf::Abs(scale.x), engine::Mathf::Abs(scale.z));
+    if (!(radius > 0.0f) || !(opacity > 0.0f)) return;
+    const Vector3 c = t.position() + Vector3(0.0f, p_shadow.lift, 0.0f);
+    const Vector3 r = p_right * radius, f = p_forward * radius;
+    AddQuad(c - r - f, c - r + f, c + r + f, c + r - f, {0.0f, 0.0f}, {1.0f, 1.0f}, Color(0.0f, 0.0f, 0.0f, opacity),
+            m_worldVertices, kShadow);
+    ++m_stats.shadows;
+}
+
+void GlRenderer::AddStrand(const engine::RopeStrand& p_rope, int p_index, Vector3 p_eye) {
+    const auto points = p_rope.points();
+    const int count = static_cast<int>(points.size());
+    const engine::Material* material = p_rope.material.get();
+    if (!material) {
+        AddRibbon(points.data(), count, true, Matrix4x4::Identity(), m_def.ropeWidth, m_def.ropeColor, p_eye);
+        return;
+    }
+    const Color base = material->HasProperty(engine::Material::kMainColorProperty)
+                           ? material->GetColor(engine::Material::kMainColorProperty)
+                           : Color::white();
+    if (!IsHairShader(material->shader())) {
+        AddRibbon(points.data(), count, true, Matrix4x4::Identity(), p_rope.width, base, p_eye);
+        return;
+    }
+    const float fill = material->GetFloat("_FillAmount");
+    if (count < 2 || !(fill > 0.0f) || !(p_rope.width > 0.0f) || !(base.a > 0.0f)) return;
+    const float share = m_def.hairFullFill > 0.0f ? engine::Mathf::Min(fill / m_def.hairFullFill, 1.0f) : 1.0f;
+    float total = 0.0f;
+    for (int i = 1; i < count; ++i) total += (points[i] - points[i - 1]).magnitude();
+    const float visible = total * share;
+    if (!(visible > 0.0f)) return;
+
+    // Lit as a mesh facing the sun halfway would be, with the emission on top; neighbouring
+    // strands a little lighter or darker, so that they read as several.
+    const Color emission = material->GetColor("_EmissionColor");
+    const float shade = (engine::Mathf::Clamp01(m_def.ambient) + 1.0f) * 0.5f * (p_index % 2 == 0 ? 1.0f : 0.86f);
+    const Color color(engine::Mathf::Min(base.r * shade + emission.r, 1.0f),
+                      engine::Mathf::Min(base.g * shade + emission.g, 1.0f),
+                      engine::Mathf::Min(base.b * shade + emission.b, 1.0f), engine::Mathf::Clamp01(base.a));
+    const auto side = [&](Vector3 at, Vector3 tangent, float along) {
+        const float width = p_rope.width * (1.0f - 0.55f * along / visible);
+        const Vector3 across = Vector3::Cross(tangent, p_eye - at);
+        const float length = across.magnitude();
+        return length > 1e-6f ? across * (width * 0.5f / length) : Vector3();
+    };
+    float walked = 0.0f;
+    Vector3 previous = points[0];
+    Vector3 previousSide = side(previous, points[1] - points[0], 0.0f);
+    for (int i = 1; i < count && walked < visible; ++i) {
+        const Vector3 segment = points[i] - points[i - 1];
+        const float length = segment.magnitude();
+        if (!(length > 0.0f)) continue;
+        const float take = engine::Mathf::Min(length, visible - walked);
+        const Vector3 point = points[i - 1] + segment * (take / length);
+        const Vector3 tangent = i + 1 < count && take >= length ? points[i + 1] - points[i - 1] : segment;
+        const Vector3 pointSide = side(point, tangent, walked + take);
+        const float u0 = walked / visible, u1 = (walked + take) / visible;
+        const auto vertex = [&](Vector3 p, float u, float v) {
+            return Vertex{p.x, p.y, p.z, u, v, color.r, color.g, color.b, color.a, kStrand, 0.0f, 0.0f};
+        };
+        const Vertex ll = vertex(previous - previousSide, u0, -1.0f), ul = vertex(previous + previousSide, u0, 1.0f);
+        const Vertex ur = vertex(point + pointSide, u1, 1.0f), lr = vertex(point - pointSide, u1, -1.0f);
+        m_worldVertices.insert(m_worldVertices.end(), {ll, ul, ur, ll, ur, lr});
+        ++m_stats.lineSegments;
+        walked += take;
+        previous = point;
+        previousSide = pointSide;
+    }
+    ++m_stats.strands;
 }
 
 void GlRenderer::AddRibbon(const Vector3* p_points, int p_count, bool p_worldSpace, const Matrix4x4& p_local,
@@ -381,8 +574,7 @@ void GlRenderer::DrawCanvases(engine::World& p_world, int p_targetWidth, int p_t
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_atlasTexture);
     glUniform1i(m_screenAtlas, 0);
-    Upload(m_screenBuffer, m_screenVertices);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_screenVertices.size()));
+    Draw(m_screenBuffer, m_screenVertices);
 }
 
 void GlRenderer::AddImage(const engine::Image& p_image) {
@@ -391,15 +583,21 @@ void GlRenderer::AddImage(const engine::Image& p_image) {
     const engine::RectTransform* rect = p_image.rectTransform();
     if (!rect) return;
     auto c = rect->GetWorldCorners();  // lower-left, upper-left, upper-right, lower-right
+    ++m_stats.uiQuads;
+    const float kind = ImageKind(p_image.sprite);
     if (p_image.type == engine::Image::Type::Filled) {
         const float fill = engine::Mathf::Clamp01(p_image.fillAmount);
         if (!(fill > 0.0f)) return;
         c[2] = c[1] + (c[2] - c[1]) * fill;
         c[3] = c[0] + (c[3] - c[0]) * fill;
+    } else if (kind != kSolid) {
+        // Shapes are drawn from their centre out: uv is the pixel offset, with the half size.
+        const float hx = (c[3] - c[0]).magnitude() * 0.5f, hy = (c[1] - c[0]).magnitude() * 0.5f;
+        AddQuad(c[0], c[1], c[2], c[3], {-hx, -hy}, {hx, hy}, color, m_screenVertices, kind, hx, hy);
+        return;
     }
     const Vector2 white = m_font.whiteUv();
     AddQuad(c[0], c[1], c[2], c[3], white, white, color, m_screenVertices);
-    ++m_stats.uiQuads;
 }
 
 void GlRenderer::AddText(engine::Text& p_text) {
@@ -424,9 +622,11 @@ void GlRenderer::AddText(engine::Text& p_text) {
 }
 
 void GlRenderer::AddQuad(Vector3 p_lowerLeft, Vector3 p_upperLeft, Vector3 p_upperRight, Vector3 p_lowerRight,
-                         Vector2 p_uvLowerLeft, Vector2 p_uvUpperRight, Color p_color, std::vector<Vertex>& r_out) {
+                         Vector2 p_uvLowerLeft, Vector2 p_uvUpperRight, Color p_color, std::vector<Vertex>& r_out,
+                         float p_kind, float p_sx, float p_sy) {
     const auto vertex = [&](Vector3 p, float u, float v) {
-        return Vertex{p.x, p.y, p.z, u, v, p_color.r, p_color.g, p_color.b, engine::Mathf::Clamp01(p_color.a)};
+        return Vertex{p.x, p.y, p.z, u, v, p_color.r, p_color.g, p_color.b, engine::Mathf::Clamp01(p_color.a),
+                      p_kind, p_sx, p_sy};
     };
     const Vertex ll = vertex(p_lowerLeft, p_uvLowerLeft.x, p_uvLowerLeft.y);
     const Vertex ul = vertex(p_upperLeft, p_uvLowerLeft.x, p_uvUpperRight.y);
@@ -435,8 +635,14 @@ void GlRenderer::AddQuad(Vector3 p_lowerLeft, Vector3 p_upperLeft, Vector3 p_upp
     r_out.insert(r_out.end(), {ll, ul, ur, ll, ur, lr});
 }
 
-void GlRenderer::Upload(DynamicBuffer& p_buffer, const std::vector<Vertex>& p_vertices) {
-    const std::size_t bytes = p_vertices.size() * sizeof(Vertex);
+void GlRenderer::Draw(DynamicBuffer& p_buffer, const std::vector<Vertex>& p_vertices) {
+    Upload(p_buffer, p_vertices.data(), p_vertices.size() * sizeof(Vertex));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p_vertices.size()));
+    ++m_stats.drawCalls;
+}
+
+void GlRenderer::Upload(DynamicBuffer& p_buffer, const void* p_data, std::size_t p_bytes) {
+    const std::size_t bytes = p_bytes;
     glBindVertexArray(p_buffer.vao);
     glBindBuffer(GL_ARRAY_BUFFER, p_buffer.vbo);
     if (bytes > p_buffer.capacityBytes) {
@@ -444,7 +650,7 @@ void GlRenderer::Upload(DynamicBuffer& p_buffer, const std::vector<Vertex>& p_ve
         p_buffer.capacityBytes = bytes + bytes / 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p_buffer.capacityBytes), nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), p_vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), p_data);
 }
 
 }  // namespace platform

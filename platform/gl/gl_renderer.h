@@ -1,19 +1,29 @@
 #pragma once
 // GlRenderer: the OpenGL ES 3 backend of the render system. Each frame it draws, into whatever
 // framebuffer is bound (a headless GlContext's, a window's):
-//   1. a clear to the main camera's clear colour (def.skyColor when there is no main camera);
+//   1. a clear to the main camera's clear colour (def.skyColor when there is no main camera), or,
+//      for a camera whose clearFlags is Skybox, the sky gradient (zenith down to the horizon);
 //   2. from the main camera, in its pixel rect: opaque meshes, then see-through meshes and hair,
-//      then lines, rope strands and particles (blended, not sorted, no depth writes);
-//   3. the root canvases on top, in their drawing order: images as solid quads (a Filled image
-//      shows the left fillAmount of its rect; sprites are not loaded, so an image draws in its
-//      colour), texts from the baked font atlas.
+//      then blob shadows, lines, rope strands and particles (blended, not sorted, no depth
+//      writes), all fading into the fog colour (the horizon, or the clear colour) with distance;
+//   3. the root canvases on top, in their drawing order: images as quads (sprite "coin" a round
+//      gold coin, "circle" a disc, "rounded" a rounded rectangle, anything else a solid quad: no
+//      image files are loaded; a Filled image shows the left fillAmount of its rect), texts from
+//      the baked font atlas.
+//
+// Draw calls: meshes are instanced, one call per primitive, kind (plain, mirrored, hair) and
+// pass; all world lines, strands, shadows and particles are one call, all screen quads another.
 //
 // Materials: "_BaseColor" (white when the material has none, or there is no material) lit by a
-// fixed sun, plus "_EmissionColor". Base alpha below 1 draws blended. Shader "Hair": drawn only
-// while "_FillAmount" > 0; the strand shows the share _FillAmount / def.hairFullFill of its
-// length (at most all of it), root first, fading over its last 30% (see gl_shaders.h). The
-// strand runs down the mesh's local y from its top (+y) to its bottom; on a Plane, along local
-// -z from +z. Hair draws both sides.
+// fixed sun, plus "_EmissionColor"; "_CheckerColor" with "_CheckerSize" > 0 chequers the surface
+// in world cells of that size. Base alpha below 1 draws blended. Shaders "Hair" and
+// "Hair/Strands" on a mesh: drawn only while "_FillAmount" > 0; the strand shows the share
+// _FillAmount / def.hairFullFill of its length (at most all of it), root first, fading over its
+// last 30% (see gl_shaders.h). The strand runs down the mesh's local y from its top (+y) to its
+// bottom; on a Plane, along local -z from +z. Hair draws both sides. A rope strand whose material
+// is a hair shader is a hair strand: a ribbon in the material's colours (base, plus emission)
+// showing that same share of its length from the anchor, narrowing towards its tip; a rope with
+// another material draws whole in its base colour, one without a material in def.ropeColor.
 //
 // Sizes: the screen (engine::Screen) is what cameras and canvases lay out in; the target size
 // (SetTargetSize) is the framebuffer's pixels, and screen pixels are stretched to it. The app
@@ -43,11 +53,13 @@
 #include "platform/gl/gl_program.h"
 
 namespace engine {
+class BlobShadow;
 class Camera;
 class Canvas;
 class Graphic;
 class Image;
 class MeshRenderer;
+class RopeStrand;
 class Text;
 }  // namespace engine
 
@@ -57,6 +69,10 @@ struct GlRendererDef {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     float fontBakeHeight = 64.0f;  // atlas glyph size in pixels; larger texts are magnified
     engine::Color skyColor{0.53f, 0.76f, 0.96f, 1.0f};
+    engine::Color skyZenith{0.30f, 0.56f, 0.92f, 1.0f};
+    engine::Color skyHorizon{0.84f, 0.91f, 0.98f, 1.0f};  // also the fog's colour under a sky
+    float fogStart = 30.0f;  // world units from the camera where the fog begins
+    float fogEnd = 110.0f;   // and where it hides everything
     // The way the light travels: down and away from a camera behind the player, so that the
     // faces the player sees are lit.
     engine::Vector3 sunDirection{-0.3f, -0.7f, 0.65f};
@@ -68,7 +84,10 @@ struct GlRendererDef {
 
 // What the last frame drew, for tests and the trace.
 struct GlFrameStats {
-    int meshes = 0;       // mesh draw calls
+    int drawCalls = 0;    // every GL draw call of the frame
+    int meshes = 0;       // meshes drawn (instances)
+    int strands = 0;      // hair strands drawn
+    int shadows = 0;      // blob shadows
     int lineSegments = 0; // line and rope segments
     int particles = 0;
     int uiQuads = 0;      // images
@@ -98,10 +117,17 @@ public:
     const GlFrameStats& lastFrame() const { return m_stats; }
 
 private:
-    struct Vertex {  // world or screen position, uv (negative: none), colour
+    struct Vertex {  // world or screen position, uv, colour, shape (kind, half width, half height)
         float x, y, z;
         float u, v;
         float r, g, b, a;
+        float kind, sx, sy;
+    };
+    struct Instance {  // per-instance attributes of the mesh shader
+        float model[16];
+        float base[4];
+        float emission[4];  // w: hair share, < 0 for no hair
+        float checker[4];   // w: cell size, 0 for none
     };
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -111,13 +137,19 @@ private:
         unsigned vao = 0, vbo = 0;
         std::size_t capacityBytes = 0;
     };
-    enum class MeshPass { Opaque, Blended };
+    static constexpr int kMeshKinds = 8;     // engine::PrimitiveMesh values
+    static constexpr int kVariants = 3;      // plain, mirrored, hair
+    static constexpr int kPasses = 2;        // opaque, blended
+    static constexpr int kBatches = kMeshKinds * kVariants * kPasses;
 
     void Release();
+    void DrawSky(const engine::Camera& p_camera, float p_scaleX, float p_scaleY);
     void DrawScene(const engine::RenderSystem& p_scene, const engine::Camera& p_camera, float p_scaleX, float p_scaleY);
-    void DrawMeshes(const engine::RenderSystem& p_scene, MeshPass p_pass);
-    void DrawMesh(const engine::MeshRenderer& p_renderer, MeshPass p_pass);
+    void CollectMeshes(const engine::RenderSystem& p_scene);
+    void DrawBatches(int p_pass);
     void BuildWorldGeometry(const engine::RenderSystem& p_scene, const engine::Camera& p_camera);
+    void AddShadow(const engine::BlobShadow& p_shadow, engine::Vector3 p_right, engine::Vector3 p_forward);
+    void AddStrand(const engine::RopeStrand& p_rope, int p_index, engine::Vector3 p_eye);
     void AddRibbon(const engine::Vector3* p_points, int p_count, bool p_worldSpace, const engine::Matrix4x4& p_local,
                    float p_width, engine::Color p_color, engine::Vector3 p_eye);
     void DrawCanvases(engine::World& p_world, int p_targetWidth, int p_targetHeight);
@@ -125,8 +157,10 @@ private:
     void AddText(engine::Text& p_text);
     void AddQuad(engine::Vector3 p_lowerLeft, engine::Vector3 p_upperLeft, engine::Vector3 p_upperRight,
                  engine::Vector3 p_lowerRight, engine::Vector2 p_uvLowerLeft, engine::Vector2 p_uvUpperRight,
-                 engine::Color p_color, std::vector<Vertex>& r_out);
-    void Upload(DynamicBuffer& p_buffer, const std::vector<Vertex>& p_vertices);
+                 engine::Color p_color, std::vector<Vertex>& r_out, float p_kind = 0.0f, float p_sx = 0.0f,
+                 float p_sy = 0.0f);
+    void Upload(DynamicBuffer& p_buffer, const void* p_data, std::size_t p_bytes);
+    void Draw(DynamicBuffer& p_buffer, const std::vector<Vertex>& p_vertices);
 
     GlRendererDef m_def;
     bool m_initialized = false;
@@ -137,26 +171,35 @@ private:
     GlProgram m_colorProgram;
     GlProgram m_screenProgram;
     struct {
-        int viewProj = -1, model = -1, normalMatrix = -1, strandAxis = -1, baseColor = -1, emission = -1,
-            toSun = -1, ambient = -1, hairVisible = -1;
+        int viewProj = -1, strandAxis = -1, toSun = -1, ambient = -1, eye = -1, fog = -1, fogColor = -1,
+            twoSided = -1;
     } m_meshUniforms;
-    int m_colorViewProj = -1;
+    struct {
+        int viewProj = -1, eye = -1, fog = -1, fogColor = -1;
+    } m_colorUniforms;
     int m_screenSize = -1;
     int m_screenAtlas = -1;
 
-    MeshBuffers m_meshes[6];  // by engine::PrimitiveMesh
+    MeshBuffers m_meshes[kMeshKinds];  // by engine::PrimitiveMesh
+    unsigned m_instanceBuffer = 0;
+    std::size_t m_instanceCapacityBytes = 0;
     DynamicBuffer m_worldBuffer;
     DynamicBuffer m_screenBuffer;
     unsigned m_atlasTexture = 0;
     FontAtlas m_font;
 
     // Per-frame buffers, kept between frames.
+    std::vector<Instance> m_batches[kBatches];
+    std::vector<Instance> m_instances;  // the batches end to end, as uploaded
+    int m_batchStart[kBatches] = {};
+    std::vector<Vertex> m_skyVertices;
     std::vector<Vertex> m_worldVertices;
     std::vector<Vertex> m_screenVertices;
     std::vector<engine::Canvas*> m_canvases;
     std::vector<engine::Graphic*> m_graphics;
     std::vector<GlyphQuad> m_glyphs;
     GlFrameStats m_stats;
+    engine::Color m_fogColor;  // this frame's
 };
 
 }  // namespace platform

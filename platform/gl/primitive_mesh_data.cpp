@@ -111,6 +111,62 @@ void BuildCylinder(Builder& b, PrimitiveMeshData& out) {
     }
 }
 
+// A disc of 16 sawtooth teeth in xy, 0.1 thick: both faces fan out from the centre (the outline
+// is star-shaped around it), the rim joins them.
+void BuildSaw(Builder& b) {
+    constexpr int kTeeth = 16;
+    constexpr int kCorners = kTeeth * 2;
+    Vector3 outline[kCorners];
+    for (int t = 0; t < kTeeth; ++t) {
+        const float step = 2.0f * kPi / kTeeth;
+        const float a0 = step * static_cast<float>(t);
+        outline[t * 2] = {0.5f * std::cos(a0), 0.5f * std::sin(a0), 0.0f};  // the tip
+        const float root = a0 + step * 0.75f;
+        outline[t * 2 + 1] = {0.38f * std::cos(root), 0.38f * std::sin(root), 0.0f};
+    }
+    for (float z : {-0.05f, 0.05f}) {
+        const Vector3 n(0.0f, 0.0f, z < 0.0f ? -1.0f : 1.0f);
+        const std::uint16_t centre = b.Vertex({0.0f, 0.0f, z}, n);
+        std::uint16_t first = 0;
+        for (int i = 0; i < kCorners; ++i) {
+            const std::uint16_t v = b.Vertex(outline[i] + Vector3(0.0f, 0.0f, z), n);
+            if (i == 0) first = v;
+        }
+        for (int i = 0; i < kCorners; ++i)
+            b.Triangle(centre, static_cast<std::uint16_t>(first + i), static_cast<std::uint16_t>(first + (i + 1) % kCorners));
+    }
+    for (int i = 0; i < kCorners; ++i) {
+        const Vector3 p = outline[i], q = outline[(i + 1) % kCorners];
+        const Vector3 edge = q - p;
+        Vector3 n(edge.y, -edge.x, 0.0f);  // in the plane, at right angles to the edge
+        if (Vector3::Dot(n, p + q) < 0.0f) n = n * -1.0f;
+        n = n.normalized();
+        b.Quad(p + Vector3(0, 0, -0.05f), q + Vector3(0, 0, -0.05f), q + Vector3(0, 0, 0.05f), p + Vector3(0, 0, 0.05f), n);
+    }
+}
+
+void BuildCone(Builder& b) {
+    const Vector3 tip(0.0f, 0.5f, 0.0f);
+    for (int s = 0; s < kSegments; ++s) {
+        const float a0 = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / kSegments;
+        const auto normal = [](float a) { return Vector3(std::cos(a), 0.5f, std::sin(a)).normalized(); };
+        const std::uint16_t t = b.Vertex(tip, normal((a0 + a1) * 0.5f));
+        const std::uint16_t p = b.Vertex({0.5f * std::cos(a0), -0.5f, 0.5f * std::sin(a0)}, normal(a0));
+        const std::uint16_t q = b.Vertex({0.5f * std::cos(a1), -0.5f, 0.5f * std::sin(a1)}, normal(a1));
+        b.Triangle(t, p, q);
+    }
+    const Vector3 down(0.0f, -1.0f, 0.0f);
+    const std::uint16_t centre = b.Vertex({0.0f, -0.5f, 0.0f}, down);
+    const auto rim = static_cast<std::uint16_t>(centre + 1);
+    for (int s = 0; s < kSegments; ++s) {
+        const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        b.Vertex({0.5f * std::cos(a), -0.5f, 0.5f * std::sin(a)}, down);
+    }
+    for (int s = 0; s < kSegments; ++s)
+        b.Triangle(centre, static_cast<std::uint16_t>(rim + s), static_cast<std::uint16_t>(rim + (s + 1) % kSegments));
+}
+
 }  // namespace
 
 PrimitiveMeshData PrimitiveMeshData::Build(engine::PrimitiveMesh p_mesh) {
@@ -126,6 +182,8 @@ PrimitiveMeshData PrimitiveMeshData::Build(engine::PrimitiveMesh p_mesh) {
         case engine::PrimitiveMesh::Quad:
             b.Quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
             break;
+        case engine::PrimitiveMesh::Saw: BuildSaw(b); break;
+        case engine::PrimitiveMesh::Cone: BuildCone(b); break;
         case engine::PrimitiveMesh::Cube:
         default: BuildCube(b); break;
     }

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "app/game_session.h"
 #include "app/headless_runner.h"
+#include "app/input_script.h"
 #include "engine/services/settings_store.h"
 
 namespace {
@@ -73,7 +76,8 @@ TEST_F(HeadlessRunTest, AnAutoplayRunFinishesWithAConsistentSummaryAndStoresTheC
     EXPECT_EQ(s.outcome == "victory", s.endScene != 0);
     EXPECT_GT(s.frames, 0);
     EXPECT_LT(s.simulatedSeconds, 120.0);
-    EXPECT_NEAR(s.simulatedSeconds, static_cast<double>(s.frames) / 60.0, 1e-3);
+    // The first frame takes no time (the start screen makes its view), every other 1/60 s.
+    EXPECT_NEAR(s.simulatedSeconds, static_cast<double>(s.frames - 1) / 60.0, 1e-3);
     EXPECT_GE(s.coinsAdded, 0);
     EXPECT_EQ(s.coinsTotal, s.coinsAdded);  // a fresh data folder starts at 0
     EXPECT_GE(s.wallSeconds, 0.0);
@@ -99,17 +103,31 @@ TEST_F(HeadlessRunTest, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(first.ToJson(false), second.ToJson(false));
 }
 
-TEST_F(HeadlessRunTest, AScriptThatDoesNothingEndsUnfinishedAtTheTimeLimit) {
+TEST_F(HeadlessRunTest, AScriptThatNeverPressesPlayStaysOnTheStartScreen) {
+    // A finger on the start screen's background is not a press of PLAY: no level, no run; the
+    // play ends a settle after the last event.
     app::Options o;
     o.headless = true;
-    o.maxSeconds = 5;
-    o.input = WriteFile("idle.json", R"({"events": []})");
+    o.maxSeconds = 30;
+    o.input = WriteFile("idle.json", R"({"events": [{"t": 0.5, "down": [540, 1800]}, {"t": 2.0, "up": true}]})");
     const app::RunSummary s = app::RunHeadless(o);
     EXPECT_EQ(s.outcome, "unfinished");
     EXPECT_EQ(s.endScene, -1);
-    EXPECT_EQ(s.frames, 300);
-    EXPECT_NEAR(s.simulatedSeconds, 5.0, 1e-3);
+    EXPECT_TRUE(s.runs.empty()) << s.ToJson();
+    EXPECT_NEAR(s.simulatedSeconds, 2.0 + app::GameSession::kSettleSeconds, 0.05);
     EXPECT_EQ(s.coinsAdded, 0);
+}
+
+TEST_F(HeadlessRunTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
+    app::Options o;
+    o.headless = true;
+    o.maxSeconds = 5;
+    o.input = WriteFile("late.json", R"({"events": [{"t": 0.0, "press": "StartButton"}, {"t": 50.0, "up": true}]})");
+    const app::RunSummary s = app::RunHeadless(o);
+    EXPECT_EQ(s.outcome, "unfinished");
+    EXPECT_EQ(s.frames, 301);
+    EXPECT_NEAR(s.simulatedSeconds, 5.0, 1e-3);
+    ASSERT_EQ(s.runs.size(), 1u);
 }
 
 TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheEmptyLaneAndLosesWithShortHair) {
@@ -119,6 +137,7 @@ TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheEmptyLaneAndLosesWithShortHa
     o.headless = true;
     o.maxSeconds = 60;
     o.input = WriteFile("left.json", R"({"events": [
+        {"t": 0.0, "press": "StartButton"},
         {"t": 0.1, "down": [540, 700]}, {"t": 0.5, "drag": [-90, 0]}, {"t": 0.6, "drag": [-90, 0]},
         {"t": 29.0, "up": true}, {"t": 29.5, "press": "NoSuchButton"}]})");
     const app::RunSummary s = app::RunHeadless(o);
@@ -135,9 +154,99 @@ TEST_F(HeadlessRunTest, AnUnreadableScriptIsAnErrorNamingTheFile) {
     try {
         app::RunHeadless(o);
         FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
+    } catch (const app::InputError& e) {
         EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(HeadlessRunTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
+    app::Options play = Autoplay(3);
+    play.record = m_dir / "rec.json";
+    play.trace = m_dir / "play.jsonl";
+    play.dataDir = m_dir / "first";
+    const app::RunSummary first = app::RunHeadless(play);
+    ASSERT_EQ(first.runs.size(), 1u);
+
+    app::Options replay;
+    replay.headless = true;
+    replay.seed = 3;
+    replay.input = play.record;
+    replay.trace = m_dir / "replay.jsonl";
+    replay.dataDir = m_dir / "second";
+    const app::RunSummary second = app::RunHeadless(replay);
+    EXPECT_EQ(first.ToJson(false), second.ToJson(false));
+    std::ifstream a(*play.trace), b(*replay.trace);
+    const std::string traceA((std::istreambuf_iterator<char>(a)), {}), traceB((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_GT(traceA.size(), 1000u);
+    EXPECT_TRUE(traceA == traceB) << "the replay's trace differs from the play's";
+}
+
+TEST_F(HeadlessRunTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsCarryAcross) {
+    // Record what the bot does in one run, then play that run three times in one script: PLAY,
+    // the run, RETRY, the run again, NEXT, the run again.
+    app::Options play = Autoplay(5);
+    play.record = m_dir / "one.json";
+    play.dataDir = m_dir / "bot";
+    const app::RunSummary single = app::RunHeadless(play);
+    ASSERT_EQ(single.runs.size(), 1u);
+    ASSERT_NE(single.outcome, "unfinished");
+
+    std::ifstream in(*play.record);
+    const nlohmann::json recorded = nlohmann::json::parse(in);
+    const double runLength = single.simulatedSeconds + 1.0;
+    nlohmann::json events = nlohmann::json::array();
+    for (int i = 0; i < 3; ++i) {
+        const double offset = i * runLength;
+        for (nlohmann::json e : recorded["events"]) {
+            e["t"] = e["t"].get<double>() + offset;
+            if (i > 0 && e.contains("press")) e["press"] = i == 1 ? "RestartButton" : "NextLevelButton";
+            events.push_back(e);
+        }
+    }
+    app::Options o;
+    o.headless = true;
+    o.seed = 5;
+    o.maxSeconds = 4 * runLength;
+    o.dataDir = m_dir / "three";
+    o.input = WriteFile("three.json", nlohmann::json{{"events", events}}.dump());
+    const app::RunSummary s = app::RunHeadless(o);
+    ASSERT_EQ(s.runs.size(), 3u) << s.ToJson();
+    for (const app::RunRecord& run : s.runs) {
+        EXPECT_NE(run.outcome, "unfinished") << s.ToJson();
+        EXPECT_GT(run.whips, 0);
+    }
+    std::int32_t sum = 0;
+    for (const app::RunRecord& run : s.runs) sum += run.coinsAdded;
+    EXPECT_EQ(s.coinsTotal, sum);
+    EXPECT_EQ(s.coinsAdded, sum);
+    EXPECT_GT(sum, 0);
+}
+
+TEST_F(HeadlessRunTest, TheSummaryCountsWhatHappenedInTheRunAndWhereThePlayerStopped) {
+    const app::RunSummary s = app::RunHeadless(Autoplay(1));
+    ASSERT_EQ(s.runs.size(), 1u);
+    const app::RunRecord& run = s.runs[0];
+    EXPECT_EQ(run.outcome, s.outcome);
+    EXPECT_EQ(run.coinsAdded, s.coinsAdded);
+    EXPECT_GT(run.pickups, 0);
+    EXPECT_GT(run.whips, 0);
+    EXPECT_GT(run.enemies + run.walls, 0);
+    EXPECT_GT(s.player.z, 10.0f);  // well down the runway
+    EXPECT_TRUE(s.saved);
+    const auto line = nlohmann::json::parse(s.ToJson());
+    for (const char* key : {"player", "saved", "runs"}) EXPECT_TRUE(line.contains(key)) << key;
+    for (const char* key : {"pickups", "hats", "cuts", "whips", "enemies", "walls"})
+        EXPECT_TRUE(line["runs"][0].contains(key)) << key;
+}
+
+TEST_F(HeadlessRunTest, AnUnwritableDataFolderIsReportedAsNotSavedNotAsAFailure) {
+    // The data folder's place is taken by a file: nothing can be stored, the run still plays.
+    WriteFile("blocked", "not a folder");
+    app::Options o = Autoplay(1);
+    o.dataDir = m_dir / "blocked";
+    const app::RunSummary s = app::RunHeadless(o);
+    EXPECT_NE(s.outcome, "unfinished");
+    EXPECT_FALSE(s.saved) << s.ToJson();
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(AssetLoadersTest, BadFilesNameThePathAndTheProblem) {
     const std::pair<const char*, const char*> cases[] = {
         {"broken.material.json", "not valid JSON"},
         {"odd.material.json", "colour \"_BaseColor\" must be an array of four numbers"},
-        {"short.wav", "missing fmt or data chunk"},
+        {"short.wav", "no \"fmt \" chunk"},
         {"long.clip.json", "\"length\" must be above 0"},
         {"missing.material.json", "cannot be opened"},
         {"sound.mp3", "no loader for this kind of file"},

@@ -1,6 +1,8 @@
 // Rope strands: rest shape, following the anchor, fixed-step driving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/rope_strand.h"
 #include "engine/scene/world.h"
 
@@ -66,4 +68,33 @@ TEST_F(RopeStrandTest, StepsOnlyAtFixedSteps) {
     EXPECT_EQ(rope->points()[0], Vector3(0, 2, 0));
     world.Step(0.01f);
     EXPECT_EQ(rope->points()[0], Vector3(1, 2, 0));
+}
+
+TEST_F(RopeStrandTest, LeansTowardsItsPullPointAndSwingsWhenItMoves) {
+    SceneObject& lean = world.CreateObject("Lean");
+    lean.transform().SetPosition({0, 2, -10});  // straight behind the head
+    rope->pull = &lean.transform();
+    Run(2.0f);
+    EXPECT_LT(rope->points()[5].z, -0.9f);  // nearly level behind, a little sag under gravity
+    EXPECT_GT(rope->points()[5].y, 1.6f);
+    // Swung over to the front: the tip passes overhead and comes to lie ahead.
+    lean.transform().SetPosition({0, 2, 10});
+    float highest = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        world.Step(World::kFixedDeltaTime);
+        highest = std::max(highest, rope->points()[5].y);
+    }
+    EXPECT_GT(rope->points()[5].z, 0.9f);
+    EXPECT_GT(highest, 2.0f);
+    for (std::size_t i = 1; i < rope->points().size(); ++i)
+        EXPECT_NEAR((rope->points()[i] - rope->points()[i - 1]).magnitude(), 0.2f, 0.02f);
+}
+
+TEST_F(RopeStrandTest, NeverSinksBelowItsFloor) {
+    rope->segmentLength = 1.0f;  // 5 units from a head 2 units up: the rest lies on the floor
+    Run(2.0f);
+    for (Vector3 p : rope->points()) EXPECT_GE(p.y, rope->floorHeight - 1e-5f);
+    head->transform().SetPosition({0, 2, 6});  // dragged along the floor, it still stays on it
+    Run(0.5f);
+    for (Vector3 p : rope->points()) EXPECT_GE(p.y, rope->floorHeight - 1e-5f);
 }

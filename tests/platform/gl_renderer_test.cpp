@@ -2,6 +2,10 @@
 // colour, and what hides what.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "engine/render/blob_shadow.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/rope_strand.h"
@@ -312,4 +316,110 @@ TEST_F(GlRendererTest, MissingFontIsALoggedErrorAndImagesStillDraw) {
     EXPECT_TRUE(IsGreen(Pixel(128, 128))) << Pixel(128, 128);
     EXPECT_EQ(bare.lastFrame().glyphs, 0);
     world.GetSystem<RenderSystem>().SetBackend(&renderer);
+}
+
+// ---- The look: hair strands, shapes, chequers, sky, shadows, batching.
+
+TEST_F(GlRendererTest, HairStrandShowsTheShareOfItsLengthItsFillAmountGives) {
+    // A strand hanging from above the view's top edge; at fill 20 of 20 it reaches the bottom.
+    AddCamera();
+    auto strands = std::make_shared<Material>("Hair/Strands", "Strands");
+    strands->SetColor("_BaseColor", Color(0.0f, 0.0f, 0.0f));
+    strands->SetColor("_EmissionColor", Color(0.0f, 1.0f, 0.0f));  // pure green, whatever the light
+    SceneObject& o = world.CreateObject("Strand");
+    o.transform().SetPosition({0, 2, 3});
+    o.SetActive(false);
+    auto* rope = o.AddComponent<RopeStrand>();
+    rope->segmentCount = 20;
+    rope->segmentLength = 0.2f;
+    rope->useFloor = false;
+    rope->width = 0.3f;
+    rope->material = strands;
+    o.SetActive(true);
+    rope->ResetPoints();
+    world.GetSystem<RenderSystem>().SetBackend(nullptr);  // no steps: the strand stays laid out
+    const auto greenRows = [&](float fill) {
+        strands->SetFloat("_FillAmount", fill);
+        renderer.RenderFrame(world, world.GetSystem<RenderSystem>());
+        EXPECT_TRUE(context->ReadPixels(pixels));
+        int lowest = kSize;
+        for (int y = 0; y < kSize; ++y)
+            if (IsGreen(Pixel(128, y))) lowest = std::min(lowest, y);
+        return kSize - lowest;
+    };
+    EXPECT_EQ(greenRows(0.0f), 0);
+    const int shortHair = greenRows(4.0f), longHair = greenRows(20.0f);
+    EXPECT_GT(shortHair, 10);
+    EXPECT_GT(longHair, shortHair * 3);  // 0.8 of 4 units against the whole strand
+    EXPECT_EQ(renderer.lastFrame().strands, 1);
+}
+
+TEST_F(GlRendererTest, CoinImageIsARoundGoldDiscAndRoundedPanelsLoseTheirCorners) {
+    AddCamera();
+    SceneObject& canvas = AddCanvas();
+    SceneObject& coin = AddRect(canvas, "Coin", {0, 0}, {0.5f, 0.5f});
+    coin.AddComponent<Image>()->sprite = "coin";
+    SceneObject& panel = AddRect(canvas, "Panel", {0.5f, 0.5f}, {1, 1});
+    auto* image = panel.AddComponent<Image>();
+    image->sprite = "rounded";
+    image->color = Color::green();
+    Render();
+    const Rgb face = Pixel(64 + 30, 64);  // right of the coin's centre mark
+    EXPECT_GT(face.r, 200) << face;
+    EXPECT_GT(face.g, 150) << face;
+    EXPECT_LT(face.b, 120) << face;
+    EXPECT_TRUE(Near(Pixel(2, 2), kClear)) << Pixel(2, 2);  // outside the disc, inside its rect
+    EXPECT_TRUE(IsGreen(Pixel(192, 192))) << Pixel(192, 192);
+    EXPECT_TRUE(Near(Pixel(254, 254), kClear)) << Pixel(254, 254);  // the rounded corner
+}
+
+TEST_F(GlRendererTest, ChequeredSurfaceAlternatesItsTwoColoursCellByCell) {
+    AddCamera();
+    MeshRenderer& strip = AddMesh("Strip", PrimitiveMesh::Quad, {0, 0, 3}, Color::white(), {2, 2, 1});
+    strip.material()->SetColor("_CheckerColor", Color::black());
+    strip.material()->SetFloat("_CheckerSize", 0.5f);  // cells by world x and z: columns on a quad facing us
+    Render();
+    const Rgb a = Pixel(128 - 20, 128), b = Pixel(128 + 20, 128);
+    EXPECT_NE(a.r > 128, b.r > 128) << a << " vs " << b;
+}
+
+TEST_F(GlRendererTest, SkyCameraShowsAGradientAboveTheHorizonAndFogsFarThings) {
+    Camera& camera = AddCamera();
+    camera.clearFlags = Camera::ClearFlags::Skybox;
+    AddMesh("Near", PrimitiveMesh::Cube, {-0.6f, 0, 3}, Color::red());
+    AddMesh("Far", PrimitiveMesh::Cube, {60, 0, 300}, Color::red(), {40, 40, 40});
+    Render();
+    const platform::GlRendererDef& def = renderer.def();
+    EXPECT_TRUE(Near(Pixel(128, 255), def.skyZenith, 12)) << Pixel(128, 255);
+    EXPECT_TRUE(Near(Pixel(5, 5), def.skyHorizon, 12)) << Pixel(5, 5);  // below the horizon: the fog
+    EXPECT_TRUE(IsRed(Pixel(100, 128))) << Pixel(100, 128);
+    EXPECT_TRUE(Near(Pixel(172, 122), def.skyHorizon, 12)) << Pixel(172, 122);  // lost in the fog
+}
+
+TEST_F(GlRendererTest, BlobShadowDarkensTheGroundUnderItsObject) {
+    AddCamera({0, 2, -2}, Quaternion::Euler(35, 0, 0));
+    AddMesh("Ground", PrimitiveMesh::Plane, {0, 0, 3}, Color::white());
+    SceneObject& o = world.CreateObject("Figure");
+    o.transform().SetPosition({0, 0, 2});
+    o.AddComponent<BlobShadow>()->opacity = 0.6f;
+    Render();
+    Camera* camera = Camera::main();
+    const Vector3 at = camera->WorldToScreenPoint({0, 0, 2});
+    const Vector3 beside = camera->WorldToScreenPoint({1.5f, 0, 2});
+    const Rgb under = Pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    const Rgb away = Pixel(static_cast<int>(beside.x), static_cast<int>(beside.y));
+    EXPECT_LT(under.r, away.r - 40) << under << " vs " << away;
+    EXPECT_EQ(renderer.lastFrame().shadows, 1);
+}
+
+TEST_F(GlRendererTest, ManyMeshesOfOneKindDrawInOneCall) {
+    AddCamera();
+    for (int i = 0; i < 30; ++i)
+        AddMesh("Cube", PrimitiveMesh::Cube, {static_cast<float>(i % 6) - 2.5f, static_cast<float>(i / 6) - 2.0f, 8},
+                Color(0.1f * static_cast<float>(i % 10), 0.5f, 0.2f), {0.5f, 0.5f, 0.5f});
+    AddMesh("Ball", PrimitiveMesh::Sphere, {0, 0, 4}, Color::blue(), {0.3f, 0.3f, 0.3f});
+    Render();
+    EXPECT_EQ(renderer.lastFrame().meshes, 31);
+    EXPECT_EQ(renderer.lastFrame().drawCalls, 2);
+    EXPECT_FALSE(Near(Pixel(59, 73), kClear)) << Pixel(59, 73);  // the first cube, lower left
 }

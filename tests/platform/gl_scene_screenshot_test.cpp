@@ -1,6 +1,7 @@
 // A small runner scene drawn whole and written to /tmp/hairwhip_render_test.png, to look at:
-// a runway going off into the distance, obstacles on it, the player with a hair strand, a line
-// along the runway's edge, sparks, and the title over a bottom panel with a half-full bar.
+// a runway going off into the sky's fog, a toothed saw, a chequered strip, the player with a
+// shadow and hair strands trailing behind, a line along the runway's edge, sparks, and the title
+// over a rounded bottom panel with a half-full bar and coins.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -68,16 +70,41 @@ TEST(GlSceneScreenshot, RunnerSceneIsWrittenToAPngToLookAt) {
     SceneObject& cam = world.CreateObject("Main Camera");
     cam.SetTag(Camera::kMainCameraTag);
     cam.transform().SetPositionAndRotation({0, 4.5f, -7}, Quaternion::Euler(18, 0, 0));
-    cam.AddComponent<Camera>()->clearColor = Color(0.55f, 0.78f, 0.97f, 1);
+    cam.AddComponent<Camera>()->clearFlags = Camera::ClearFlags::Skybox;
 
     Mesh(world, "Runway", PrimitiveMesh::Plane, {0, 0, 45}, Color(0.42f, 0.44f, 0.50f), {0.6f, 1, 10});
-    Mesh(world, "Saw", PrimitiveMesh::Cube, {-1.5f, 0.5f, 6}, Color(0.85f, 0.15f, 0.12f));
+    Mesh(world, "Saw", PrimitiveMesh::Saw, {-1.5f, 0.7f, 6}, Color(0.75f, 0.77f, 0.8f), {1.4f, 1.4f, 1.4f},
+         Quaternion::Euler(0, 60, 20));
+    MeshRenderer& strip = Mesh(world, "Finish", PrimitiveMesh::Cube, {0, 0.01f, 18}, Color::white(), {6, 0.02f, 1.5f});
+    strip.material()->SetColor("_CheckerColor", Color(0.1f, 0.1f, 0.1f));
+    strip.material()->SetFloat("_CheckerSize", 0.5f);
     Mesh(world, "Razor", PrimitiveMesh::Cube, {1.6f, 0.75f, 12}, Color(0.15f, 0.35f, 0.9f), {1, 1.5f, 1},
          Quaternion::Euler(0, 30, 0));
     Mesh(world, "Gate", PrimitiveMesh::Cube, {0, 1.5f, 24}, Color(1.0f, 0.8f, 0.1f), {6, 0.4f, 0.4f});
     Mesh(world, "Pickup", PrimitiveMesh::Sphere, {0.8f, 0.6f, 3}, Color(0.2f, 0.8f, 0.3f), {0.8f, 0.8f, 0.8f})
         .material()->SetColor("_EmissionColor", Color(0.05f, 0.2f, 0.05f));
     Mesh(world, "Player", PrimitiveMesh::Capsule, {0, 1, 0}, Color(0.95f, 0.6f, 0.7f), {0.7f, 1, 0.7f});
+    SceneObject& feet = world.CreateObject("Feet");
+    feet.AddComponent<BlobShadow>()->radius = 0.6f;
+    // Strands from the back of the head, leaning back towards a point behind the player.
+    auto strands = std::make_shared<Material>("Hair/Strands", "Strands");
+    strands->SetColor("_BaseColor", Color(0.9f, 0.2f, 0.5f));
+    strands->SetColor("_EmissionColor", Color(0.15f, 0.0f, 0.05f));
+    strands->SetFloat("_FillAmount", 8.0f);
+    SceneObject& lean = world.CreateObject("Lean");
+    lean.transform().SetPosition({0, 0.8f, -12});
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& root = world.CreateObject("Strand");
+        root.transform().SetPosition({-0.2f + 0.13f * static_cast<float>(i), 1.8f, -0.3f});
+        root.SetActive(false);
+        auto* strand = root.AddComponent<RopeStrand>();
+        strand->segmentCount = 12;
+        strand->segmentLength = 0.9f;
+        strand->pull = &lean.transform();
+        strand->material = strands;
+        strand->width = 0.16f;
+        root.SetActive(true);
+    }
     // Rooted in the head, trailing back towards the camera and fading out at its cut end.
     MeshRenderer& hair = Mesh(world, "Hair", PrimitiveMesh::Cylinder, {0.35f, 1.4f, -1.0f}, Color(0.55f, 0.3f, 0.1f),
                               {0.25f, 1.2f, 0.25f}, Quaternion::Euler(70, 0, 0));
@@ -116,7 +143,14 @@ TEST(GlSceneScreenshot, RunnerSceneIsWrittenToAPngToLookAt) {
     title->alignment = TextAnchor::MiddleCenter;
     title->color = Color::white();
     SceneObject& panel = AddRect(world, canvasObject, "Panel", {0, 0}, {1, 0}, {0, 300}, {0, 150}).sceneObject();
-    panel.AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.2f, 0.6f);
+    auto* panelImage = panel.AddComponent<Image>();
+    panelImage->color = Color(0.1f, 0.1f, 0.2f, 0.6f);
+    panelImage->sprite = "rounded";
+    for (int i = 0; i < 3; ++i)
+        AddRect(world, canvasObject, "Coin", {0, 1}, {0, 1}, {90, 90}, {80.0f + 110.0f * static_cast<float>(i), -420})
+            .sceneObject()
+            .AddComponent<Image>()
+            ->sprite = "coin";
     auto* bar = AddRect(world, panel, "Bar", {0.1f, 0.55f}, {0.9f, 0.8f}).sceneObject().AddComponent<Image>();
     bar->color = Color(1.0f, 0.45f, 0.6f);
     bar->type = Image::Type::Filled;
@@ -126,7 +160,7 @@ TEST(GlSceneScreenshot, RunnerSceneIsWrittenToAPngToLookAt) {
     hint->fontSize = 56;
     hint->alignment = TextAnchor::MiddleCenter;
 
-    for (int i = 0; i < 12; ++i) world.Step(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
     std::filesystem::remove(kShot);
     ASSERT_TRUE(context->ReadPixelsToPng(kShot));
     std::ifstream file(kShot, std::ios::binary);
@@ -134,6 +168,9 @@ TEST(GlSceneScreenshot, RunnerSceneIsWrittenToAPngToLookAt) {
     file.read(signature, 8);
     EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_GT(renderer.lastFrame().meshes, 6);
+    EXPECT_EQ(renderer.lastFrame().strands, 4);
+    EXPECT_EQ(renderer.lastFrame().shadows, 1);
+    EXPECT_LE(renderer.lastFrame().drawCalls, 12);
     EXPECT_EQ(renderer.lastFrame().glyphs, 8 + 24);
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }

@@ -14,7 +14,8 @@ using platform::PrimitiveMeshData;
 namespace {
 
 const PrimitiveMesh kAll[] = {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
-                              PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad};
+                              PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad,
+                              PrimitiveMesh::Saw, PrimitiveMesh::Cone};
 
 }  // namespace
 

@@ -1,0 +1,231 @@
+#include "app/game_session.h"
+
+#include "engine/audio/null_audio_device.h"
+#include "engine/render/screen.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "ui/post_game_ui_model.h"
+
+namespace app {
+namespace {
+
+constexpr engine::Vector2 kBotFinger{540, 700};
+
+engine::Button* FindActiveButton(const engine::World& p_world, const std::string& p_name) {
+    engine::Button* found = nullptr;
+    p_world.ForEachObject(
+        [&](engine::SceneObject& o) {
+            if (!found && o.name() == p_name && o.activeInHierarchy()) found = o.GetComponent<engine::Button>();
+        },
+        false);
+    return found;
+}
+
+bool ValidPointer(int p_pointer) { return p_pointer >= 0 && p_pointer < InputRecorder::kPointers; }
+
+}  // namespace
+
+std::filesystem::path DataFile(const Options& p_options, std::string_view p_fileName) {
+    if (p_options.dataDir) return *p_options.dataDir / p_fileName;
+    return engine::UserDataPath(p_fileName);
+}
+
+GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
+    : m_options(p_options), m_wallStart(std::chrono::steady_clock::now()) {
+    if (m_options.input) m_script = LoadInputScript(*m_options.input);
+    if (m_options.record) m_recorder.emplace();
+
+    engine::Random::InitState(m_options.seed);
+    engine::Screen::SetSize(kGameScreenWidth, kGameScreenHeight);
+    if (m_options.trace) m_trace.emplace(*m_options.trace);
+    if (m_options.dataDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*m_options.dataDir, ec);
+    }
+    m_store.emplace(DataFile(m_options, "settings.json"));
+    m_previousStore = engine::SettingsStore::SetCurrent(&*m_store);
+    m_sdk.emplace(DataFile(m_options, "analytics.jsonl"));
+    m_previousSdk = engine::PublisherSdk::SetCurrent(&*m_sdk);
+    if (!p_audio) {
+        auto silent = std::make_unique<engine::NullAudioDevice>();
+        silent->SetRecording(false);
+        m_silentAudio = std::move(silent);
+        p_audio = m_silentAudio.get();
+    }
+    engine::AudioDevice::SetCurrent(p_audio);
+
+    m_coinsBefore = m_store->GetInt("CoinsCount");
+    m_world = std::make_unique<engine::World>();
+    m_world->RegisterScene(kLaunchSceneName, [](engine::World& w) { BuildLaunchScene(w); });
+    m_world->RegisterScene(kLevelSceneName, [this](engine::World& w) {
+        m_level = BuildGameScene(w);
+        OnLevelBuilt();
+    });
+    if (!m_world->LoadSceneNow(kLaunchSceneName))
+        engine::Log::Error("\"" + std::string(kLaunchSceneName) + "\" did not load", "GameSession");
+    // A frame that takes no time: the start screen makes its view, so that PLAY can be pressed
+    // from the very start of the play.
+    m_world->Step(0.0f);
+}
+
+GameSession::~GameSession() {
+    Quit();
+    m_world.reset();  // before the services it reaches
+    engine::AudioDevice::SetCurrent(nullptr);
+    engine::PublisherSdk::SetCurrent(m_previousSdk);
+    engine::SettingsStore::SetCurrent(m_previousStore);
+}
+
+void GameSession::OnLevelBuilt() { m_stats.BeginRun(m_level, m_store->GetInt("CoinsCount")); }
+
+void GameSession::PointerDown(int p_pointer, engine::Vector2 p_position) {
+    if (!ValidPointer(p_pointer) || m_quit) return;
+    if (m_recorder) m_recorder->Down(m_world->timeAsDouble(), p_pointer, p_position);
+    m_fingers[p_pointer] = p_position;
+    m_down[p_pointer] = true;
+    m_world->GetSystem<engine::EventSystem>().PointerDown(p_pointer, p_position);
+}
+
+void GameSession::PointerMove(int p_pointer, engine::Vector2 p_position) {
+    if (!ValidPointer(p_pointer) || !m_down[p_pointer] || m_quit) return;
+    // Movements add up in floats as a replay adds them, so the replay sees the same positions.
+    const engine::Vector2 movement = p_position - m_fingers[p_pointer];
+    if (movement.x == 0 && movement.y == 0) return;
+    if (m_recorder) m_recorder->Move(m_world->timeAsDouble(), p_pointer, movement);
+    m_fingers[p_pointer] += movement;
+    m_world->GetSystem<engine::EventSystem>().PointerMove(p_pointer, m_fingers[p_pointer]);
+}
+
+void GameSession::PointerUp(int p_pointer) {
+    if (!ValidPointer(p_pointer) || !m_down[p_pointer] || m_quit) return;
+    if (m_recorder) m_recorder->Up(m_world->timeAsDouble(), p_pointer);
+    m_down[p_pointer] = false;
+    m_world->GetSystem<engine::EventSystem>().PointerUp(p_pointer, m_fingers[p_pointer]);
+}
+
+bool GameSession::PressButton(const std::string& p_name) {
+    if (m_quit) return false;
+    if (m_recorder) m_recorder->Press(m_world->timeAsDouble(), p_name);
+    engine::Button* button = FindActiveButton(*m_world, p_name);
+    if (!button) {
+        engine::Log::Warning("no active button \"" + p_name + "\" to press at " +
+                                 std::to_string(m_world->timeAsDouble()) + " s",
+                             "GameSession");
+        return false;
+    }
+    return button->Press();
+}
+
+float GameSession::FrameTime(float p_fallback) const {
+    if (m_script && m_nextFrameTime < m_script->frameTimes.size()) return m_script->frameTimes[m_nextFrameTime];
+    return p_fallback;
+}
+
+void GameSession::FeedScript() {
+    const double now = m_world->timeAsDouble();
+    const double dt = FrameTime(1.0f / static_cast<float>(m_options.fps));
+    for (; m_nextEvent < m_script->events.size() && m_script->events[m_nextEvent].time <= now + dt * 0.5; ++m_nextEvent) {
+        const InputEvent& e = m_script->events[m_nextEvent];
+        switch (e.kind) {
+            case InputEvent::Kind::Down: PointerDown(e.pointer, e.value); break;
+            case InputEvent::Kind::Drag: PointerMove(e.pointer, m_fingers[e.pointer] + e.value); break;
+            case InputEvent::Kind::Up: PointerUp(e.pointer); break;
+            case InputEvent::Kind::Press: PressButton(e.button); break;
+        }
+    }
+}
+
+void GameSession::FeedBot() {
+    // The bot presses PLAY on the start screen; in the level it plays; on the result screen it
+    // waits (a headless play ends there; in a window the player takes over).
+    if (!m_stats.anyRun()) {
+        if (!m_botPressedStart && FindActiveButton(*m_world, kStartButtonName))
+            m_botPressedStart = PressButton(kStartButtonName);
+        return;
+    }
+    if (!m_level.player) return;
+    const BotAction action = m_bot.Decide(m_level, m_options.fps);
+    if (action.hold && !m_down[0]) {
+        PointerDown(0, kBotFinger);
+    } else if (action.hold && action.dragPixels != 0) {
+        PointerMove(0, m_fingers[0] + engine::Vector2{action.dragPixels, 0});
+    } else if (!action.hold && m_down[0]) {
+        PointerUp(0);
+    }
+}
+
+void GameSession::Step(float p_dt) {
+    if (m_quit) return;
+    if (m_script) {
+        FeedScript();
+        p_dt = FrameTime(p_dt);
+        if (m_nextFrameTime < m_script->frameTimes.size()) ++m_nextFrameTime;
+    } else if (m_options.autoplay) {
+        FeedBot();
+    }
+    if (m_recorder) m_recorder->Frame(p_dt);
+    m_world->Step(p_dt);
+    m_stats.Refresh(m_level, m_store->GetInt("CoinsCount"));
+    if (m_level.player) m_lastPlayer = m_level.player->transform().position();
+}
+
+bool GameSession::resultScreenShown() const {
+    const auto* screen = m_world->FindFirstActive<Velmora::UI::PostGameUIModel>();
+    if (!screen) return false;
+    return (screen->SuccessSplashScreen && screen->SuccessSplashScreen->activeSelf()) ||
+           (screen->FailSplashScreen && screen->FailSplashScreen->activeSelf());
+}
+
+bool GameSession::Done() const {
+    const double now = m_world->timeAsDouble();
+    if (now + 0.5 / m_options.fps >= m_options.maxSeconds) return true;
+    // A capture asked for at a time is waited for, even on a screen nobody presses.
+    if (m_options.screenshot && now + 0.5 / m_options.fps < m_options.screenshotAt) return false;
+    const bool atResult = m_stats.finished() && resultScreenShown();
+    if (m_script) {
+        if (m_nextEvent < m_script->events.size()) return false;
+        if (atResult) return true;
+        const double lastEvent = m_script->events.empty() ? 0.0 : m_script->events.back().time;
+        // A run that is walking to its end spot or playing its end scene is let finish.
+        return now >= lastEvent + kSettleSeconds && !m_stats.ending();
+    }
+    if (m_options.autoplay) return atResult;
+    return false;
+}
+
+void GameSession::Quit() {
+    if (m_quit) return;
+    // The last record of a play: where the player got to, for whoever reads the trace alone.
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("quit", {{"player", {m_lastPlayer.x, m_lastPlayer.y, m_lastPlayer.z}}});
+    m_world->Quit();
+    m_quit = true;
+    if (m_recorder && m_options.record) m_recorder->Write(*m_options.record);
+    m_saved = m_store->Save();
+    if (!m_saved)
+        engine::Log::Error("the coin total could not be saved to " + m_store->path().string(), "GameSession");
+    m_wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
+}
+
+RunSummary GameSession::Summary() const {
+    RunSummary s;
+    s.runs = m_stats.runs();
+    if (!s.runs.empty()) {
+        s.outcome = s.runs.back().outcome;
+        s.endScene = s.runs.back().endScene;
+        s.hairLength = s.runs.back().hairLength;
+    }
+    s.coinsTotal = m_store->GetInt("CoinsCount");
+    s.coinsAdded = s.coinsTotal - m_coinsBefore;
+    s.frames = m_world->frameCount();
+    s.simulatedSeconds = m_world->timeAsDouble();
+    s.wallSeconds = m_quit ? m_wallSeconds
+                           : std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
+    s.player = m_lastPlayer;
+    s.saved = m_saved;
+    return s;
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "app/input_recorder.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/services/log.h"
+
+namespace app {
+namespace {
+
+bool Valid(int p_pointer) { return p_pointer >= 0 && p_pointer < InputRecorder::kPointers; }
+
+}  // namespace
+
+void InputRecorder::Down(double p_time, int p_pointer, engine::Vector2 p_position) {
+    if (!Valid(p_pointer)) return;
+    m_script.events.push_back({p_time, InputEvent::Kind::Down, p_pointer, p_position, {}});
+}
+
+void InputRecorder::Move(double p_time, int p_pointer, engine::Vector2 p_movement) {
+    if (!Valid(p_pointer)) return;
+    m_script.events.push_back({p_time, InputEvent::Kind::Drag, p_pointer, p_movement, {}});
+}
+
+void InputRecorder::Up(double p_time, int p_pointer) {
+    if (!Valid(p_pointer)) return;
+    m_script.events.push_back({p_time, InputEvent::Kind::Up, p_pointer, {}, {}});
+}
+
+void InputRecorder::Press(double p_time, const std::string& p_button) {
+    m_script.events.push_back({p_time, InputEvent::Kind::Press, 0, {}, p_button});
+}
+
+std::string InputRecorder::ToJson() const {
+    // Floats go out as the doubles they are, which read back to the same floats.
+    std::string out = "{\"events\": [";
+    for (std::size_t i = 0; i < m_script.events.size(); ++i) {
+        const InputEvent& e = m_script.events[i];
+        nlohmann::ordered_json j;
+        j["t"] = e.time;
+        switch (e.kind) {
+            case InputEvent::Kind::Down: j["down"] = {e.value.x, e.value.y}; break;
+            case InputEvent::Kind::Drag: j["drag"] = {e.value.x, e.value.y}; break;
+            case InputEvent::Kind::Up: j["up"] = true; break;
+            case InputEvent::Kind::Press: j["press"] = e.button; break;
+        }
+        if (e.pointer != 0) j["pointer"] = e.pointer;
+        out += (i ? ",\n  " : "\n  ") + j.dump();
+    }
+    out += "\n],\n\"frameTimes\": " + nlohmann::json(m_script.frameTimes).dump() + "}\n";
+    return out;
+}
+
+bool InputRecorder::Write(const std::filesystem::path& p_path) const {
+    std::ofstream out(p_path, std::ios::binary | std::ios::trunc);
+    out << ToJson();
+    out.flush();
+    if (!out) {
+        engine::Log::Error("the recording could not be written to " + p_path.string(), "InputRecorder");
+        return false;
+    }
+    // Nothing logged on success: a replay's trace must not differ from the play's by this line.
+    return true;
+}
+
+}  // namespace app

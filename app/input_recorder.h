@@ -1,0 +1,34 @@
+#pragma once
+// InputRecorder: writes down every input of a play (pointer events, button presses by name) at
+// the game time it reached the world, and the length of every frame, as an input script that
+// replays the play exactly (see input_script.h).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/input_script.h"
+
+namespace app {
+
+class InputRecorder {
+public:
+    static constexpr int kPointers = 10;
+
+    void Down(double p_time, int p_pointer, engine::Vector2 p_position);
+    // p_movement: since the pointer's last event, as the replay adds it up.
+    void Move(double p_time, int p_pointer, engine::Vector2 p_movement);
+    void Up(double p_time, int p_pointer);
+    void Press(double p_time, const std::string& p_button);
+    void Frame(float p_dt) { m_script.frameTimes.push_back(p_dt); }
+
+    const InputScript& script() const { return m_script; }
+    // The script as JSON text, one event a line.
+    std::string ToJson() const;
+    // False with a logged error when the file cannot be written.
+    bool Write(const std::filesystem::path& p_path) const;
+
+private:
+    InputScript m_script;
+};
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+// RunStats: counts what happens in the runs of one play, for the summary. A run begins each
+// time "Game_Scene" is loaded. Whips, struck enemies, hats, the finish and the end of the end
+// scene come from the static game events; hair pickups and cuts from the level's player; broken
+// walls by looking at the level's walls, which only ever go inactive when struck.
+#include <optional>
+#include <vector>
+
+#include "app/demo_level.h"
+#include "app/run_summary.h"
+#include "engine/scene/ref.h"
+
+namespace app {
+
+class RunStats {
+public:
+    RunStats();
+    ~RunStats();
+    RunStats(const RunStats&) = delete;
+    RunStats& operator=(const RunStats&) = delete;
+
+    // A new run on a freshly built level; p_coins is the stored total at its start.
+    void BeginRun(DemoLevel& p_level, std::int32_t p_coins);
+    // After every frame: reads what the level shows (hair length, walls, the end scene).
+    void Refresh(const DemoLevel& p_level, std::int32_t p_coins);
+
+    const std::vector<RunRecord>& runs() const { return m_runs; }
+    bool anyRun() const { return !m_runs.empty(); }
+    // The end scene of the current run has finished (the result screen follows).
+    bool finished() const { return m_win.has_value(); }
+    // The player crossed the finish and the end scene has not finished yet.
+    bool ending() const { return m_finishCrossed && !m_win; }
+
+private:
+    RunRecord* Current() { return m_runs.empty() ? nullptr : &m_runs.back(); }
+
+    void OnWhipStart();
+    void OnEnemyKill();
+    void OnHatPickup(std::int32_t p_hat);
+    void OnPlayerEnter();
+    void OnEndSceneFinish(bool p_win);
+    void OnHairCollect(const HairColor& p_color);
+    void OnCut(engine::Vector3 p_point);
+
+    std::vector<RunRecord> m_runs;
+    std::vector<engine::Ref<BreakableWall>> m_walls;
+    bool m_wallsFound = false;
+    std::int32_t m_coinsAtStart = 0;
+    bool m_finishCrossed = false;
+    std::optional<bool> m_win;
+};
+
+}  // namespace app
