@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace app {
 namespace {
@@ -14,9 +16,23 @@ bool ParseNumber(std::string_view text, T& out) {
 }
 
 bool ParseSeconds(std::string_view text, double& out) {
-    // from_chars for double is in g++ 12's library; keep it strict: digits, one point.
-    if (!ParseNumber(text, out)) return false;
-    return std::isfinite(out);
+    // Not from_chars: the browser build's library has it for integers only. Kept strict:
+    // digits with at most one point, so both builds read the same numbers.
+    bool digits = false, point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    out = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -24,7 +40,7 @@ bool ParseSeconds(std::string_view text, double& out) {
 std::string UsageText() {
     return "usage: hairwhip [--headless] [--autoplay | --input RUN.json] [--seed N] [--fps N]\n"
            "                [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
-           "                [--record RUN.json] [--data-dir DIR]\n"
+           "                [--record RUN.json] [--data-dir DIR] [--frames DIR [--every S]]\n"
            "Without --headless the game opens a window when a display is there, else it plays\n"
            "itself headless. A headless run prints a JSON summary when it ends.\n";
 }
@@ -36,6 +52,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         r.error = std::move(message);
         return r;
     };
+    bool everyGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         auto value = [&](std::string_view& out) {
@@ -74,6 +91,13 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs the path of a folder");
             o.dataDir = std::filesystem::path(v);
+        } else if (a == "--frames") {
+            if (!value(v) || v.empty()) return fail("--frames needs the folder to write the frames into");
+            o.framesDir = std::filesystem::path(v);
+        } else if (a == "--every") {
+            if (!value(v) || !ParseSeconds(v, o.framesEvery) || o.framesEvery <= 0 || o.framesEvery > 86400)
+                return fail("--every needs a number of seconds above 0 and at most 86400");
+            everyGiven = true;
         } else if (a == "--at") {
             if (!value(v) || !ParseSeconds(v, o.screenshotAt) || o.screenshotAt < 0)
                 return fail("--at needs a number of seconds from 0 up");
@@ -83,6 +107,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (o.input && o.autoplay) return fail("--input and --autoplay cannot be used together");
     if (o.screenshotAt > 0 && !o.screenshot) return fail("--at goes with --screenshot");
+    if (everyGiven && !o.framesDir) return fail("--every goes with --frames");
     return r;
 }
 

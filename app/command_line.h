@@ -7,6 +7,7 @@
 //   ... --screenshot out.png [--at SECONDS]   an offscreen frame in headless runs
 //   ... --record run.json                     every input of the play, replayable with --input
 //   ... --data-dir DIR                        where the coin total and the analytics live
+//   ... --frames DIR [--every SECONDS]        a numbered offscreen frame every 0.5 (or S) simulated seconds
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,8 @@ struct Options {
     double screenshotAt = 0.0;  // 0: the last frame
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> dataDir;  // absent: the user's data folder
+    std::optional<std::filesystem::path> framesDir;
+    double framesEvery = 0.5;  // simulated seconds between frames
 };
 
 struct ParseResult {

@@ -181,6 +181,8 @@ bool GameSession::resultScreenShown() const {
 bool GameSession::Done() const {
     const double now = m_world->timeAsDouble();
     if (now + 0.5 / m_options.fps >= m_options.maxSeconds) return true;
+    // A capture asked for at a time is waited for, even on a screen nobody presses.
+    if (m_options.screenshot && now + 0.5 / m_options.fps < m_options.screenshotAt) return false;
     const bool atResult = m_stats.finished() && resultScreenShown();
     if (m_script) {
         if (m_nextEvent < m_script->events.size()) return false;

@@ -1,6 +1,8 @@
 #include "engine/physics/configurable_joint.h"
 
+#include "engine/physics/joint_solver.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/world.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
 
@@ -23,6 +25,12 @@ void ConfigurableJoint::Reflect(TypeBuilder<ConfigurableJoint>& type) {
     type.fields.add("breakForce", &ConfigurableJoint::breakForce);
     type.fields.add("breakTorque", &ConfigurableJoint::breakTorque);
     type.fields.add("enableCollision", &ConfigurableJoint::enableCollision);
+    type.fields.add("linearLimit", &ConfigurableJoint::linearLimit);
+    type.fields.add("angularLimit", &ConfigurableJoint::angularLimit);
 }
+
+void ConfigurableJoint::OnActivate() { world().GetSystem<JointSolver>().Add(*this); }
+
+void ConfigurableJoint::OnDeactivate() { world().GetSystem<JointSolver>().Remove(*this); }
 
 }  // namespace engine

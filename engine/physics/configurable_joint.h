@@ -1,7 +1,8 @@
 #pragma once
-// ConfigurableJoint: a record joining this object's body to `connectedBody` (none: anchored to
-// the world). Content tools build hair chains from joints; nothing simulates them here, so the
-// settings are kept for content only.
+// ConfigurableJoint: joins this object's body to `connectedBody` (none: anchored to the world).
+// Content tools build hair chains from joints; the JointSolver (joint_solver.h) swings the
+// non-kinematic bodies of such chains within the linear motions and linearLimit and the angular
+// motions and angularLimit. Anchors, axes, break values and collision are kept for content only.
 #include <cstdint>
 #include <limits>
 
@@ -35,6 +36,11 @@ public:
     float breakForce = std::numeric_limits<float>::max();
     float breakTorque = std::numeric_limits<float>::max();
     bool enableCollision = false;
+    float linearLimit = 0.0f;    // world units beyond the rest distance, for Limited linear motion
+    float angularLimit = 45.0f;  // degrees from the rest direction, for Limited angular motion
+
+    void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 }  // namespace engine

@@ -15,7 +15,8 @@
 //
 // Screen: UI quads in screen pixels (origin lower-left) with a kind per vertex: 0 tinted by the
 // vertex colour and masked by the font atlas's coverage (solid quads sample its white block);
-// 1 a disc, 2 a gold coin (rim, face, mark), 3 a rounded rectangle. For 1 to 3 the uv is the
+// 1 a disc, 2 a coin (rim, face, mark; gold for a white image, else in its colour), 3 a rounded
+// rectangle. For 1 to 3 the uv is the
 // pixel offset from the quad's centre and the last two floats its half size.
 namespace platform::shaders {
 
@@ -170,13 +171,13 @@ void main() {
         if (kind > 1.5) {
             float r = d / radius;
             vec2 p = v_uv / radius;
-            vec3 face = vec3(1.0, 0.84, 0.22);
-            vec3 rim = vec3(0.78, 0.50, 0.06);
+            // A white image is the game's gold; any other colour is the coin's own.
+            vec3 face = all(greaterThan(v_color.rgb, vec3(0.99))) ? vec3(1.0, 0.84, 0.22) : v_color.rgb;
+            vec3 rim = face * vec3(0.78, 0.6, 0.3);
             rgb = r > 0.8 ? rim : face;
             if (r > 0.58 && r < 0.66) rgb = mix(face, rim, 0.6);
             if (abs(p.x) < 0.11 && abs(p.y) < 0.38) rgb = rim;
-            rgb += vec3(0.18) * smoothstep(0.5, 0.0, length(p - vec2(-0.35, 0.35)));
-            rgb = min(rgb, vec3(1.0)) * v_color.rgb;
+            rgb = min(rgb + vec3(0.18) * smoothstep(0.5, 0.0, length(p - vec2(-0.35, 0.35))), vec3(1.0));
         }
         o_color = vec4(rgb, v_color.a * edge);
         return;

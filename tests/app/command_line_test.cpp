@@ -17,7 +17,7 @@ app::ParseResult Parse(std::vector<std::string_view> args) { return ParseCommand
 TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
     const auto r = Parse({"--headless", "--autoplay", "--seed", "42", "--fps", "30", "--max-seconds", "90.5",
                           "--trace", "out.jsonl", "--screenshot", "shot.png", "--at", "12.5", "--record", "rec.json",
-                          "--data-dir", "saves"});
+                          "--data-dir", "saves", "--frames", "sheet", "--every", "0.25"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.autoplay);
@@ -29,6 +29,8 @@ TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
     EXPECT_DOUBLE_EQ(r.options.screenshotAt, 12.5);
     EXPECT_EQ(r.options.record->string(), "rec.json");
     EXPECT_EQ(r.options.dataDir->string(), "saves");
+    EXPECT_EQ(r.options.framesDir->string(), "sheet");
+    EXPECT_DOUBLE_EQ(r.options.framesEvery, 0.25);
 }
 
 TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
@@ -38,11 +40,18 @@ TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
         {{"--seed", "-1"}, "--seed needs a whole number"},
         {{"--max-seconds", "nan"}, "--max-seconds needs"},
         {{"--max-seconds", "10s"}, "--max-seconds needs"},
+        {{"--max-seconds", "1e3"}, "--max-seconds needs"},
+        {{"--max-seconds", " 5"}, "--max-seconds needs"},
+        {{"--max-seconds", "."}, "--max-seconds needs"},
+        {{"--max-seconds", "1.2.3"}, "--max-seconds needs"},
         {{"--input", "a.json", "--autoplay"}, "cannot be used together"},
         {{"--at", "3"}, "--at goes with --screenshot"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
         {{"--record"}, "--record needs"},
         {{"--data-dir", ""}, "--data-dir needs"},
+        {{"--frames"}, "--frames needs"},
+        {{"--frames", "f", "--every", "0"}, "--every needs a number of seconds above 0"},
+        {{"--every", "1"}, "--every goes with --frames"},
     };
     for (const auto& [args, expected] : cases) {
         const auto r = Parse(args);

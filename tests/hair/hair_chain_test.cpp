@@ -2,6 +2,7 @@
 // through the joint transforms refreshed at every fixed step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/configurable_joint.h"
@@ -113,6 +114,68 @@ TEST_F(HairChain, TheLineFollowsTheJointsAtEveryFixedStep) {
     world.Step(0.02f);
     EXPECT_EQ(line->positionCount(), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+// A built chain whose lower nodes carry loose bodies: the top node rides on the head, the rest
+// hang and swing from it, each held at its length and within its bend.
+TEST_F(HairChain, LooseNodesSwingFromTheAnchorWithinTheirLengthAndBend) {
+    SceneObject& head = world.CreateObject("Head");
+    head.transform().SetPosition({0, 2, 0});
+    head.SetActive(false);
+    std::vector<SceneObject*> nodes = Chain(5, &head);
+    nodes[0]->AddComponent<HairComponentBuilder>()->BuildHair();
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        auto* body = nodes[i]->GetComponent<Rigidbody>();
+        body->isKinematic = false;
+        body->useGravity = true;
+        body->drag = 1.0f;
+        ConfigurableJoint* joint = Joints(*nodes[i])[0];
+        joint->xMotion = joint->yMotion = joint->zMotion = engine::ConfigurableJointMotion::Locked;
+        joint->angularXMotion = engine::ConfigurableJointMotion::Limited;
+        joint->angularLimit = 40.0f;
+    }
+    SceneObject& lineObject = world.CreateObject("Hair Line", &head.transform());
+    auto* line = lineObject.AddComponent<engine::LineRenderer>();
+    auto* drawer = lineObject.AddComponent<HairRenderer>();
+    EditorFields editor;
+    editor.Set(*drawer, "m_lineRenderer", editor.Ref(line));
+    for (SceneObject* n : nodes) drawer->m_hairJoints.emplace_back(&n->transform());
+    head.SetActive(true);
+    const float rest = Vector3(0.0f, -0.2f, -0.3f).magnitude();
+
+    const auto checkLimits = [&] {
+        for (std::size_t i = 1; i < nodes.size(); ++i) {
+            const Vector3 segment = nodes[i]->transform().position() - nodes[i - 1]->transform().position();
+            EXPECT_NEAR(segment.magnitude(), rest, 1e-3f) << "node " << i;
+            if (i >= 2) {
+                const Vector3 above = nodes[i - 1]->transform().position() - nodes[i - 2]->transform().position();
+                EXPECT_LE(Vector3::Angle(above, segment), 40.5f) << "node " << i;
+            }
+        }
+    };
+    for (int i = 0; i < 100; ++i) world.Step(0.02f);
+    checkLimits();
+    const Vector3 restingTip = nodes[4]->transform().position();
+    EXPECT_LT(restingTip.y, 2.0f - 0.2f * 4);  // it sagged below the authored slope
+
+    // The head runs off sideways: the chain trails, then swings back under it.
+    float widest = 0.0f;
+    std::vector<float> tipX;
+    for (int i = 0; i < 100; ++i) {
+        head.transform().SetPosition({std::min(0.1f * static_cast<float>(i), 2.0f), 2, 0});
+        world.Step(0.02f);
+        const float lag = head.transform().position().x - nodes[4]->transform().position().x;
+        widest = std::max(widest, lag);
+        tipX.push_back(nodes[4]->transform().position().x);
+        checkLimits();
+    }
+    EXPECT_GT(widest, 0.3f);
+    EXPECT_GT(*std::max_element(tipX.begin(), tipX.end()), 2.1f);  // swung out past the head, not crept
+    EXPECT_LT(tipX.back(), 2.8f);
+    // The line drawer shows the chain where it swung to, not where it was authored.
+    ASSERT_EQ(line->positionCount(), 5);
+    ExpectNear(line->GetPosition(4), nodes[4]->transform().position(), 0.3f);
+    EXPECT_GT(line->GetPosition(4).x, 1.0f);
 }
 
 TEST_F(HairChain, RefreshLayerNumbersTheNamedLayer) {
