@@ -197,6 +197,13 @@ bool GlRenderer::Init(const GlRendererDef& p_def, std::string& r_error) {
         Release();
         return false;
     }
+    // Room for a busy frame from the start, so that the collection buffers do not grow (and
+    // allocate) when the level first shows more than its opening frames did.
+    m_worldVertices.reserve(32768);
+    m_screenVertices.reserve(16384);
+    m_graphics.reserve(1024);
+    m_canvases.reserve(32);
+    m_glyphs.reserve(2048);
     m_initialized = true;
     return true;
 }
