@@ -1,0 +1,39 @@
+#include "engine/ui/world_label.h"
+
+#include "engine/render/camera.h"
+#include "engine/scene/field_traits.h"
+#include "engine/scene/method_table.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+#include "engine/ui/world_label_system.h"
+
+namespace engine {
+
+ENGINE_DEFINE_COMPONENT(WorldLabel, "engine.WorldLabel")
+void WorldLabel::Reflect(TypeBuilder<WorldLabel>& type) {
+    type.fields.add("target", &WorldLabel::target);
+    type.fields.add("offset", &WorldLabel::offset);
+}
+
+void WorldLabel::Place() {
+    Transform& self = transform();
+    const Transform* point = target.get();
+    const Camera* camera = Camera::main(world());
+    const float z = self.position().z;
+    if (!point || !camera) {
+        self.SetPosition({kOffScreen, kOffScreen, z});
+        return;
+    }
+    const Vector3 screen = camera->WorldToScreenPoint(point->position() + offset);
+    if (!(screen.z > camera->nearClip)) {
+        self.SetPosition({kOffScreen, kOffScreen, z});
+        return;
+    }
+    self.SetPosition({screen.x, screen.y, z});
+}
+
+void WorldLabel::OnActivate() { world().GetSystem<WorldLabelSystem>().Add(*this); }
+
+void WorldLabel::OnDeactivate() { world().GetSystem<WorldLabelSystem>().Remove(*this); }
+
+}  // namespace engine
