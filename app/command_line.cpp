@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace app {
 namespace {
@@ -14,9 +16,23 @@ bool ParseNumber(std::string_view text, T& out) {
 }
 
 bool ParseSeconds(std::string_view text, double& out) {
-    // from_chars for double is in g++ 12's library; keep it strict: digits, one point.
-    if (!ParseNumber(text, out)) return false;
-    return std::isfinite(out);
+    // Not from_chars: the browser build's library has it for integers only. Kept strict:
+    // digits with at most one point, so both builds read the same numbers.
+    bool digits = false, point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    out = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -56,6 +72,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         } else if (a == "--fps") {
             if (!value(v) || !ParseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
                 return fail("--fps needs a whole number from 1 to 1000");
+            o.fpsGiven = true;
         } else if (a == "--max-seconds") {
             if (!value(v) || !ParseSeconds(v, o.maxSeconds) || o.maxSeconds <= 0 || o.maxSeconds > 86400)
                 return fail("--max-seconds needs a number of seconds above 0 and at most 86400");

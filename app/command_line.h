@@ -23,6 +23,7 @@ struct Options {
     bool help = false;
     std::uint64_t seed = 1;
     int fps = 60;
+    bool fpsGiven = false;  // a window then steps by 1/fps instead of by the clock
     double maxSeconds = 120.0;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> trace;

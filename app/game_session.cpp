@@ -197,6 +197,9 @@ bool GameSession::Done() const {
 
 void GameSession::Quit() {
     if (m_quit) return;
+    // The last record of a play: where the player got to, for whoever reads the trace alone.
+    if (engine::Trace::enabled())
+        engine::Trace::Emit("quit", {{"player", {m_lastPlayer.x, m_lastPlayer.y, m_lastPlayer.z}}});
     m_world->Quit();
     m_quit = true;
     if (m_recorder && m_options.record) m_recorder->Write(*m_options.record);

@@ -1,10 +1,10 @@
 #include "app/input_script.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <stdexcept>
+
+#include "engine/scene/serialization_context.h"
+#include "engine/services/json_limits.h"
 
 namespace app {
 namespace {
@@ -14,9 +14,10 @@ using nlohmann::json;
 engine::Vector2 Pair(const json& v, const std::string& where, const char* key) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         throw InputError(where + ": \"" + key + "\" must be an array of two numbers");
-    const engine::Vector2 p{v[0].get<float>(), v[1].get<float>()};
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) throw InputError(where + ": \"" + key + "\" must be finite");
-    return p;
+    const auto x = engine::json_limits::ToFloat(v[0]);
+    const auto y = engine::json_limits::ToFloat(v[1]);
+    if (!x || !y) throw InputError(where + ": \"" + key + "\" must be finite");
+    return {*x, *y};
 }
 
 }  // namespace
@@ -33,14 +34,15 @@ InputScript ParseInputScript(const json& doc, const std::string& source) {
         if (!e.is_object()) throw InputError(where + " must be an object");
         InputEvent out;
         if (!e.contains("t") || !e["t"].is_number()) throw InputError(where + " needs a time \"t\" in seconds");
-        out.time = e["t"].get<double>();
-        if (!std::isfinite(out.time) || out.time < 0) throw InputError(where + ": \"t\" must be 0 or more");
+        out.time = engine::json_limits::ToDouble(e["t"]).value_or(-1.0);
+        if (out.time < 0) throw InputError(where + ": \"t\" must be 0 or more");
         if (out.time < last) throw InputError(where + ": times must not decrease");
         last = out.time;
         if (e.contains("pointer")) {
-            if (!e["pointer"].is_number_integer() || e["pointer"].get<int>() < 0 || e["pointer"].get<int>() > 9)
+            const auto pointer = engine::json_limits::ToInteger<int>(e["pointer"]);
+            if (!pointer || *pointer < 0 || *pointer > 9)
                 throw InputError(where + ": \"pointer\" must be a whole number from 0 to 9");
-            out.pointer = e["pointer"].get<int>();
+            out.pointer = *pointer;
         }
         int kinds = 0;
         for (auto it = e.begin(); it != e.end(); ++it) {
@@ -73,7 +75,7 @@ InputScript ParseInputScript(const json& doc, const std::string& source) {
         script.frameTimes.reserve(times.size());
         for (std::size_t i = 0; i < times.size(); ++i) {
             const json& t = times[i];
-            const double dt = t.is_number() ? t.get<double>() : -1.0;
+            const double dt = t.is_number() ? engine::json_limits::ToDouble(t).value_or(-1.0) : -1.0;
             if (!(dt > 0.0 && dt <= 1.0))
                 throw InputError(source + ": frame time #" + std::to_string(i) + " must be a number of seconds above 0 and at most 1");
             script.frameTimes.push_back(static_cast<float>(dt));
@@ -83,17 +85,13 @@ InputScript ParseInputScript(const json& doc, const std::string& source) {
 }
 
 InputScript LoadInputScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw InputError(file.string() + ": cannot be opened");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    json doc;
     try {
-        doc = json::parse(buffer.str());
-    } catch (const json::parse_error& e) {
-        throw InputError(file.string() + ": not valid JSON: " + e.what());
+        return ParseInputScript(engine::json_limits::ReadJsonFile(file), file.string());
+    } catch (const InputError&) {
+        throw;
+    } catch (const engine::LoadError& e) {
+        throw InputError(e.what());  // unreadable, too large, too deep, not JSON
     }
-    return ParseInputScript(doc, file.string());
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/math/vector2.h"
+#include "engine/scene/serialization_context.h"
 
 namespace app {
 
@@ -35,12 +36,13 @@ struct InputScript {
 };
 
 // A script or command-line input that cannot be used (exit code 2, not an internal error).
-class InputError : public std::runtime_error {
+class InputError : public engine::LoadError {
 public:
-    using std::runtime_error::runtime_error;
+    using engine::LoadError::LoadError;
 };
 
-// Throws InputError with a message naming the source and the event.
+// Throws InputError with a message naming the source and the event; a file too large (over
+// 8 MiB), too deeply nested or not JSON is refused the same way.
 InputScript ParseInputScript(const nlohmann::json& doc, const std::string& sourceName);
 InputScript LoadInputScript(const std::filesystem::path& file);
 

@@ -1,15 +1,18 @@
-// hairwhip: the game. The window build comes later; until then every run is headless and prints
-// its summary. Exit codes: 0 a finished run, 2 a bad command line or a bad input or content
-// file, 1 an internal error.
+// hairwhip: the game. With a display (and no --headless) it opens a window and waits for the
+// player; otherwise, or when no window can be opened, it plays headless. Either way it prints
+// the play's summary at the end. Exit codes: 0 a finished run, 2 a bad command line or a bad
+// input or content file, 1 an internal error.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
+#include "app/window_runner.h"
 #include "engine/scene/serialization_context.h"
 
 int main(int argc, char** argv) {
@@ -24,15 +27,17 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
     }
-    if (!options.headless) {
-        const char* display = std::getenv("DISPLAY");
-        if (display && *display)
-            std::fputs("hairwhip: the window build comes later; playing headless instead\n", stderr);
-        options.headless = true;
-    }
-    if (!options.input) options.autoplay = true;  // headless without a script: the bot plays
     try {
-        const app::RunSummary summary = app::RunHeadless(options);
+        std::optional<app::RunSummary> played;
+        const char* display = std::getenv("DISPLAY");
+        if (!options.headless && display && *display) played = app::RunWindow(options);
+        if (!played) {
+            // No window: a headless play, by the bot unless a script plays.
+            options.headless = true;
+            if (!options.input) options.autoplay = true;
+            played = app::RunHeadless(options);
+        }
+        const app::RunSummary& summary = *played;
         std::puts(summary.ToJson().c_str());
         if (!summary.saved) std::fputs("hairwhip: the coin total could not be saved\n", stderr);
     } catch (const app::InputError& e) {

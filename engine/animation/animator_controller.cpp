@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/asset_json.h"
+#include "engine/services/json_limits.h"
 #include "engine/scene/serialization_context.h"
 
 namespace engine {
@@ -298,7 +299,7 @@ std::shared_ptr<AnimationClip> ReadClip(const nlohmann::json& v, const std::stri
             aj::ExpectObject(e, at, {"time", "function", "parameter"});
             const float time = aj::Float(aj::Require(e, "time", at), aj::FieldPlace(at, "time"));
             if (time < 0.0f || time > length)
-                aj::Fail(aj::FieldPlace(at, "time"), "time " + e["time"].dump() + " lies outside the clip (0.." +
+                aj::Fail(aj::FieldPlace(at, "time"), "time " + json_limits::Shown(e["time"]) + " lies outside the clip (0.." +
                                                           nlohmann::json(length).dump() + ")");
             std::string function = aj::String(aj::Require(e, "function", at), aj::FieldPlace(at, "function"));
             if (function.empty()) aj::Fail(aj::FieldPlace(at, "function"), "an event needs a function name");

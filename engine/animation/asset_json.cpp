@@ -4,8 +4,11 @@
 #include <limits>
 
 #include "engine/scene/serialization_context.h"
+#include "engine/services/json_limits.h"
 
 namespace engine::asset_json {
+
+using json_limits::Shown;
 
 void Fail(const std::string& where, std::string_view message) {
     throw LoadError(where + ": " + std::string(message));
@@ -17,7 +20,7 @@ std::string FieldPlace(const std::string& where, std::string_view key) {
 
 void ExpectObject(const nlohmann::json& value, const std::string& where,
                   std::initializer_list<std::string_view> allowed) {
-    if (!value.is_object()) Fail(where, "expected an object, got " + value.dump());
+    if (!value.is_object()) Fail(where, "expected an object, got " + Shown(value));
     for (auto it = value.begin(); it != value.end(); ++it) {
         bool known = false;
         for (std::string_view a : allowed) known = known || a == it.key();
@@ -36,39 +39,35 @@ const nlohmann::json& Require(const nlohmann::json& object, std::string_view key
 }
 
 std::string String(const nlohmann::json& value, const std::string& where) {
-    if (!value.is_string()) Fail(where, "expected a string, got " + value.dump());
+    if (!value.is_string()) Fail(where, "expected a string, got " + Shown(value));
     return value.get<std::string>();
 }
 
 bool Bool(const nlohmann::json& value, const std::string& where) {
-    if (!value.is_boolean()) Fail(where, "expected true or false, got " + value.dump());
+    if (!value.is_boolean()) Fail(where, "expected true or false, got " + Shown(value));
     return value.get<bool>();
 }
 
 float Float(const nlohmann::json& value, const std::string& where) {
-    if (!value.is_number()) Fail(where, "expected a number, got " + value.dump());
-    const double d = value.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-        Fail(where, "number out of range: " + value.dump());
-    return static_cast<float>(d);
+    const auto f = json_limits::ToFloat(value);
+    if (!f) Fail(where, json_limits::FloatProblem(value));
+    return *f;
 }
 
 int Int(const nlohmann::json& value, const std::string& where) {
-    if (!value.is_number_integer()) Fail(where, "expected a whole number, got " + value.dump());
-    const auto wide = value.get<long long>();
-    if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
-        Fail(where, "number out of range: " + value.dump());
-    return static_cast<int>(wide);
+    const auto i = json_limits::ToInteger<int>(value);
+    if (!i) Fail(where, json_limits::IntegerProblem(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return *i;
 }
 
 const nlohmann::json& Array(const nlohmann::json& value, const std::string& where) {
-    if (!value.is_array()) Fail(where, "expected an array, got " + value.dump());
+    if (!value.is_array()) Fail(where, "expected an array, got " + Shown(value));
     return value;
 }
 
 Vector3 Vector(const nlohmann::json& value, const std::string& where) {
     if (!value.is_array() || value.size() != 3)
-        Fail(where, "expected an array of 3 numbers, got " + value.dump());
+        Fail(where, "expected an array of 3 numbers, got " + Shown(value));
     return Vector3{Float(value[0], where), Float(value[1], where), Float(value[2], where)};
 }
 
@@ -113,7 +112,7 @@ TransformCurve Curve(const nlohmann::json& value, const std::string& where, floa
         const std::string timePlace = FieldPlace(keyPlace, "time");
         key.time = Float(Require(keys[i], "time", keyPlace), timePlace);
         if (key.time < 0.0f || key.time > maxTime)
-            Fail(timePlace, "time " + keys[i]["time"].dump() + " lies outside 0.." + nlohmann::json(maxTime).dump());
+            Fail(timePlace, "time " + Shown(keys[i]["time"]) + " lies outside 0.." + nlohmann::json(maxTime).dump());
         if (!curve.keys.empty() && key.time < curve.keys.back().time)
             Fail(timePlace, "keys must be in ascending time");
         key.value = Vector(Require(keys[i], "value", keyPlace), FieldPlace(keyPlace, "value"));

@@ -24,7 +24,7 @@ bool CallNamedMethod(SceneObject& target, std::string_view method, const Value& 
     std::size_t i = 0;
     while (alive && i < target.components().size()) {
         Component* c = target.components()[i];
-        const MethodInfo* m = dynamic_cast<Behaviour*>(c) ? c->GetType().FindMethod(method) : nullptr;
+        const MethodInfo* m = ComponentCast<Behaviour>(c) ? c->GetType().FindMethod(method) : nullptr;
         if (!m) {
             ++i;
             continue;

@@ -1,9 +1,7 @@
 #include "engine/assets/asset_loaders.h"
 
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "engine/animation/animator_controller.h"
@@ -12,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/serialization_context.h"
+#include "engine/services/json_limits.h"
 #include "engine/timeline/timeline_asset.h"
 
 namespace engine {
@@ -19,27 +18,37 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError("cannot be opened");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+std::string ReadBytes(const std::filesystem::path& file, std::size_t maxBytes) {
+    std::string bytes;
+    if (auto problem = json_limits::ReadFile(file, maxBytes, bytes)) throw LoadError(problem->text);
+    return bytes;
 }
 
 json ReadJson(const std::filesystem::path& file) {
-    try {
-        return json::parse(ReadBytes(file));
-    } catch (const json::parse_error& e) {
-        throw LoadError(std::string("not valid JSON: ") + e.what());
-    }
+    json doc;
+    std::string problem;
+    if (!json_limits::Parse(ReadBytes(file, json_limits::kMaxContentBytes), doc, problem))
+        throw LoadError("not valid JSON: " + problem);
+    return doc;
+}
+
+float Number(const json& value, const std::string& what) {
+    const auto f = json_limits::ToFloat(value);
+    if (!f) throw LoadError(what + " must be a number within range, got " + json_limits::Shown(value));
+    return *f;
 }
 
 float Number(const json& doc, const char* key, float fallback) {
     auto it = doc.find(key);
     if (it == doc.end()) return fallback;
-    if (!it->is_number()) throw LoadError(std::string("\"") + key + "\" must be a number");
-    return it->get<float>();
+    return Number(*it, std::string("\"") + key + "\"");
+}
+
+std::string Text(const json& doc, const char* key, std::string fallback) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return fallback;
+    if (!it->is_string()) throw LoadError(std::string("\"") + key + "\" must be a string, got " + json_limits::Shown(*it));
+    return it->get<std::string>();
 }
 
 std::shared_ptr<Asset> LoadMaterial(const std::filesystem::path& file) {
@@ -53,22 +62,20 @@ std::shared_ptr<Asset> LoadMaterial(const std::filesystem::path& file) {
         if (!doc["shader"].is_string()) throw LoadError("\"shader\" must be a string");
         material->SetShader(doc["shader"].get<std::string>());
     }
-    material->SetName(doc.value("name", file.stem().stem().string()));
+    material->SetName(Text(doc, "name", file.stem().stem().string()));
     if (doc.contains("floats")) {
         if (!doc["floats"].is_object()) throw LoadError("\"floats\" must be an object");
         for (auto it = doc["floats"].begin(); it != doc["floats"].end(); ++it) {
-            if (!it->is_number()) throw LoadError("float \"" + it.key() + "\" must be a number");
-            material->SetFloat(it.key(), it->get<float>());
+            material->SetFloat(it.key(), Number(*it, "float \"" + it.key() + "\""));
         }
     }
     if (doc.contains("colors")) {
         if (!doc["colors"].is_object()) throw LoadError("\"colors\" must be an object");
         for (auto it = doc["colors"].begin(); it != doc["colors"].end(); ++it) {
             const json& c = *it;
-            if (!c.is_array() || c.size() != 4 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number() ||
-                !c[3].is_number())
-                throw LoadError("colour \"" + it.key() + "\" must be an array of four numbers");
-            material->SetColor(it.key(), Color{c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()});
+            const std::string what = "colour \"" + it.key() + "\"";
+            if (!c.is_array() || c.size() != 4) throw LoadError(what + " must be an array of four numbers");
+            material->SetColor(it.key(), Color{Number(c[0], what), Number(c[1], what), Number(c[2], what), Number(c[3], what)});
         }
     }
     return material;
@@ -77,7 +84,7 @@ std::shared_ptr<Asset> LoadMaterial(const std::filesystem::path& file) {
 std::shared_ptr<Asset> LoadGeneratedClip(const std::filesystem::path& file) {
     const json doc = ReadJson(file);
     if (!doc.is_object()) throw LoadError("a clip file holds a JSON object");
-    const std::string kind = doc.value("kind", std::string("tone"));
+    const std::string kind = Text(doc, "kind", "tone");
     const float length = Number(doc, "length", 0.2f);
     if (!(length > 0.0f) || length > 600.0f) throw LoadError("\"length\" must be above 0 and at most 600 seconds");
     const float amplitude = Number(doc, "amplitude", 0.5f);

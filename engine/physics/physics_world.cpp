@@ -15,7 +15,7 @@ namespace {
 
 Rigidbody* FirstActiveBody(const SceneObject& p_object) {
     for (Component* c : p_object.components())
-        if (auto* body = dynamic_cast<Rigidbody*>(c); body && body->isActiveAndEnabled()) return body;
+        if (auto* body = ComponentCast<Rigidbody>(c); body && body->isActiveAndEnabled()) return body;
     return nullptr;
 }
 
@@ -117,7 +117,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& p_body) {
 void PhysicsWorld::MarkSubtreeChanged(const Transform& p_root) {
     // The colliders below a body that appeared or went away must look up their body again.
     for (Component* c : p_root.sceneObject().components())
-        if (auto* collider = dynamic_cast<Collider*>(c)) MarkChanged(*collider);
+        if (auto* collider = ComponentCast<Collider>(c)) MarkChanged(*collider);
     for (Transform* child : p_root.children()) MarkSubtreeChanged(*child);
 }
 
@@ -166,7 +166,7 @@ void PhysicsWorld::SyncTransforms() {
     if (World* world = m_world) {
         world->DrainMovedTransforms([this](Transform& t) {
             for (Component* c : t.sceneObject().components())
-                if (auto* collider = dynamic_cast<Collider*>(c); collider && collider->m_physics == this)
+                if (auto* collider = ComponentCast<Collider>(c); collider && collider->m_physics == this)
                     MarkDirty(collider->m_slot);
         });
     }
@@ -250,7 +250,7 @@ void PhysicsWorld::Deliver(const Ref<Collider>& p_self, const Ref<Collider>& p_o
         if (!o || !s || !other || s->m_physics != this || other->m_physics != this) return;
         const auto components = o->components();
         if (i >= components.size()) return;
-        if (auto* b = dynamic_cast<Behaviour*>(components[i]); b && b->isActiveAndEnabled()) b->OnTriggerEnter(*other);
+        if (auto* b = ComponentCast<Behaviour>(components[i]); b && b->isActiveAndEnabled()) b->OnTriggerEnter(*other);
     }
 }
 

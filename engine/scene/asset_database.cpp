@@ -1,6 +1,7 @@
 #include "engine/scene/asset_database.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/scene/serialization_context.h"
@@ -62,6 +63,9 @@ std::shared_ptr<Asset> AssetDatabase::Load(const std::string& path) {
         asset = (*loader)(file);
     } catch (const LoadError& e) {
         throw LoadError("asset \"" + path + "\": " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // A value a loader took without checking its kind: still the file's fault.
+        throw LoadError("asset \"" + path + "\": unreadable value: " + e.what());
     }
     if (!asset) throw LoadError("asset \"" + path + "\" could not be read");
     asset->SetAssetPath(path);

@@ -14,6 +14,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/serialization_context.h"
 #include "engine/scene/type_info.h"
+#include "engine/services/json_limits.h"
 
 namespace engine {
 
@@ -21,15 +22,17 @@ template <class M, class = void>
 struct FieldTraits;
 
 namespace detail {
-template <class M>
-void ExpectNumber(const nlohmann::json& v, LoadContext& ctx) {
-    if (!v.is_number()) ctx.Fail("expected a number, got " + v.dump());
-}
+using json_limits::Shown;
 inline void ExpectArray(const nlohmann::json& v, std::size_t n, LoadContext& ctx) {
     if (!v.is_array() || v.size() != n)
-        ctx.Fail("expected an array of " + std::to_string(n) + " numbers, got " + v.dump());
+        ctx.Fail("expected an array of " + std::to_string(n) + " numbers, got " + Shown(v));
     for (const auto& e : v)
-        if (!e.is_number()) ctx.Fail("expected numbers, got " + v.dump());
+        if (!e.is_number()) ctx.Fail("expected numbers, got " + Shown(v));
+}
+inline float Float(const nlohmann::json& v, LoadContext& ctx) {
+    const auto f = json_limits::ToFloat(v);
+    if (!f) ctx.Fail(json_limits::FloatProblem(v));
+    return *f;
 }
 template <class R, class = void>
 struct IsRecord : std::false_type {};
@@ -41,7 +44,7 @@ template <>
 struct FieldTraits<bool> {
     static void Copy(bool& d, const bool& s, const CloneContext&) { d = s; }
     static void Load(bool& d, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_boolean()) ctx.Fail("expected true or false, got " + v.dump());
+        if (!v.is_boolean()) ctx.Fail("expected true or false, got " + detail::Shown(v));
         d = v.get<bool>();
     }
     static void Save(const bool& s, nlohmann::json& out, SaveContext&) { out = s; }
@@ -51,16 +54,19 @@ template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
     static void Copy(M& d, const M& s, const CloneContext&) { d = s; }
     static void Load(M& d, const nlohmann::json& v, LoadContext& ctx) {
-        detail::ExpectNumber<M>(v, ctx);
+        if (!v.is_number()) ctx.Fail("expected a number, got " + detail::Shown(v));
         if constexpr (std::is_integral_v<M>) {
-            if (!v.is_number_integer()) ctx.Fail("expected a whole number, got " + v.dump());
-            const auto wide = v.get<long long>();
-            if (wide < static_cast<long long>(std::numeric_limits<M>::min()) ||
-                wide > static_cast<long long>(std::numeric_limits<M>::max()))
-                ctx.Fail("number out of range: " + v.dump());
-            d = static_cast<M>(wide);
+            const auto value = json_limits::ToInteger<M>(v);
+            if (!value)
+                ctx.Fail(json_limits::IntegerProblem(v, static_cast<long long>(std::numeric_limits<M>::min()),
+                                                     static_cast<unsigned long long>(std::numeric_limits<M>::max())));
+            d = *value;
+        } else if constexpr (std::is_same_v<M, float>) {
+            d = detail::Float(v, ctx);
         } else {
-            d = v.get<M>();
+            const auto value = json_limits::ToDouble(v);
+            if (!value) ctx.Fail(json_limits::FloatProblem(v));
+            d = static_cast<M>(*value);
         }
     }
     static void Save(const M& s, nlohmann::json& out, SaveContext&) { out = s; }
@@ -82,7 +88,7 @@ template <>
 struct FieldTraits<std::string> {
     static void Copy(std::string& d, const std::string& s, const CloneContext&) { d = s; }
     static void Load(std::string& d, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_string()) ctx.Fail("expected a string, got " + v.dump());
+        if (!v.is_string()) ctx.Fail("expected a string, got " + detail::Shown(v));
         d = v.get<std::string>();
     }
     static void Save(const std::string& s, nlohmann::json& out, SaveContext&) { out = s; }
@@ -96,7 +102,7 @@ struct FloatArrayTraits {
     static void Copy(M& d, const M& s, const CloneContext&) { d = s; }
     static void Load(M& d, const nlohmann::json& v, LoadContext& ctx) {
         detail::ExpectArray(v, N, ctx);
-        for (std::size_t i = 0; i < N; ++i) Data(d)[i] = v[i].get<float>();
+        for (std::size_t i = 0; i < N; ++i) Data(d)[i] = detail::Float(v[i], ctx);
     }
     static void Save(const M& s, nlohmann::json& out, SaveContext&) {
         out = nlohmann::json::array();
@@ -116,9 +122,9 @@ struct FieldTraits<Color32> {
         detail::ExpectArray(v, 4, ctx);
         std::uint8_t* out[4] = {&d.r, &d.g, &d.b, &d.a};
         for (int i = 0; i < 4; ++i) {
-            const int c = v[static_cast<std::size_t>(i)].get<int>();
-            if (c < 0 || c > 255) ctx.Fail("colour byte out of range: " + v.dump());
-            *out[i] = static_cast<std::uint8_t>(c);
+            const auto c = json_limits::ToInteger<std::uint8_t>(v[static_cast<std::size_t>(i)]);
+            if (!c) ctx.Fail("colour byte out of range: " + detail::Shown(v));
+            *out[i] = *c;
         }
     }
     static void Save(const Color32& s, nlohmann::json& out, SaveContext&) { out = {s.r, s.g, s.b, s.a}; }
@@ -146,7 +152,7 @@ struct FieldTraits<Ref<T>> {
                     typed = object->GetComponent<T>();
             }
         }
-        if (target && !typed) ctx.Fail("reference " + v.dump() + " names an object of another type");
+        if (target && !typed) ctx.Fail("reference " + detail::Shown(v) + " names an object of another type");
         d = typed;
     }
     static void Save(const Ref<T>& s, nlohmann::json& out, SaveContext& ctx) {
@@ -165,10 +171,10 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
             d = nullptr;
             return;
         }
-        if (!v.is_string()) ctx.Fail("expected an asset path, got " + v.dump());
+        if (!v.is_string()) ctx.Fail("expected an asset path, got " + detail::Shown(v));
         auto asset = ctx.LoadAsset(v.get<std::string>());
         d = std::dynamic_pointer_cast<A>(asset);
-        if (asset && !d) ctx.Fail("asset " + v.dump() + " is of another kind");
+        if (asset && !d) ctx.Fail("asset " + detail::Shown(v) + " is of another kind");
     }
     static void Save(const std::shared_ptr<A>& s, nlohmann::json& out, SaveContext& ctx) {
         if (s)
@@ -185,7 +191,7 @@ struct FieldTraits<std::vector<E>> {
         for (std::size_t i = 0; i < s.size(); ++i) FieldTraits<E>::Copy(d[i], s[i], ctx);
     }
     static void Load(std::vector<E>& d, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_array()) ctx.Fail("expected an array, got " + v.dump());
+        if (!v.is_array()) ctx.Fail("expected an array, got " + detail::Shown(v));
         d.clear();
         d.resize(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -226,7 +232,7 @@ struct FieldTraits<R, std::enable_if_t<detail::IsRecord<R>::value && !std::is_ar
         for (const auto& f : RecordFields<R>::Get()) f.access->Copy(&d, &s, ctx);
     }
     static void Load(R& d, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_object()) ctx.Fail("expected an object, got " + v.dump());
+        if (!v.is_object()) ctx.Fail("expected an object, got " + detail::Shown(v));
         const auto& fields = RecordFields<R>::Get();
         for (auto it = v.begin(); it != v.end(); ++it) {
             const FieldInfo* field = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_file.h"
 
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -12,11 +14,13 @@
 #include "engine/scene/field_traits.h"
 #include "engine/scene/world.h"
 #include "engine/scene/world_system.h"
+#include "engine/services/json_limits.h"
 
 namespace engine {
 namespace {
 
 using json = nlohmann::json;
+using json_limits::Shown;
 
 // Template trees read from files, one per path, kept for the world's life.
 class TemplateLibrary : public WorldSystem {
@@ -25,24 +29,14 @@ public:
     std::set<std::string> loading;  // guards a template that names itself
 };
 
-json ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(file.string() + ": cannot be opened");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return json::parse(buffer.str());
-    } catch (const json::parse_error& e) {
-        throw LoadError(file.string() + ": not valid JSON: " + e.what());
-    }
-}
+json ReadJsonFile(const std::filesystem::path& file) { return json_limits::ReadJsonFile(file); }
 
 class FileLoadContext final : public LoadContext {
 public:
     FileLoadContext(World& world, std::string source) : m_world(world), m_source(std::move(source)) {}
 
     Object* ResolveReference(const json& value) override {
-        if (!value.is_string()) Fail("a reference is an id string, got " + value.dump());
+        if (!value.is_string()) Fail("a reference is an id string, got " + Shown(value));
         const std::string id = value.get<std::string>();
         if (!id.empty() && id[0] == '@') return &SceneFile::LoadTemplate(m_world, id.substr(1));
         if (auto it = objects.find(id); it != objects.end()) return it->second;
@@ -73,20 +67,42 @@ template <class T>
 T Get(const json& spec, const char* key, T fallback, const std::string& where) {
     auto it = spec.find(key);
     if (it == spec.end()) return fallback;
-    try {
-        return it->template get<T>();
-    } catch (const json::exception&) {
-        throw LoadError(where + ": \"" + key + "\" has the wrong kind of value: " + it->dump());
+    const bool fits = std::is_same_v<T, bool> ? it->is_boolean() : it->is_string();
+    if (!fits) throw LoadError(where + ": \"" + key + "\" has the wrong kind of value: " + Shown(*it));
+    return it->template get<T>();
+}
+
+int GetInt(const json& spec, const char* key, int fallback, int min, int max, const std::string& where) {
+    auto it = spec.find(key);
+    if (it == spec.end()) return fallback;
+    const auto value = json_limits::ToInteger<int>(*it);
+    if (!value || *value < min || *value > max)
+        throw LoadError(where + ": \"" + key + "\" must be a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max) + ", got " + Shown(*it));
+    return *value;
+}
+
+// An array of N finite numbers within float range.
+template <std::size_t N>
+std::array<float, N> GetFloats(const json& value, const char* key, const std::string& where) {
+    std::array<float, N> out{};
+    bool good = value.is_array() && value.size() == N;
+    for (std::size_t i = 0; good && i < N; ++i) {
+        const auto f = json_limits::ToFloat(value[i]);
+        good = f.has_value();
+        if (good) out[i] = *f;
     }
+    if (!good)
+        throw LoadError(where + ": \"" + key + "\" must be an array of " + (N == 3 ? "three" : "four") +
+                        " numbers, got " + Shown(value));
+    return out;
 }
 
 Vector3 GetVector(const json& spec, const char* key, Vector3 fallback, const std::string& where) {
     auto it = spec.find(key);
     if (it == spec.end()) return fallback;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number())
-        throw LoadError(where + ": \"" + key + "\" must be an array of three numbers, got " + it->dump());
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    const auto v = GetFloats<3>(*it, key, where);
+    return {v[0], v[1], v[2]};
 }
 
 // Builds the objects of `doc`. Created objects are listed in `made` so a failure can remove them.
@@ -122,17 +138,18 @@ void Build(World& world, const json& doc, const std::string& source, bool asTemp
         ctx.objects[id] = &o;
         ids.push_back(id);
         o.SetTag(Get<std::string>(spec, "tag", "Untagged", where));
-        const int layer = Get<int>(spec, "layer", 0, where);
-        if (layer < 0 || layer > 31) throw LoadError(where + ": \"layer\" must be 0 to 31");
-        o.SetLayer(layer);
+        o.SetLayer(GetInt(spec, "layer", 0, 0, 31, where));
         Transform& t = o.transform();
         t.SetLocalPosition(GetVector(spec, "position", {}, where));
         t.SetLocalScale(GetVector(spec, "scale", {1, 1, 1}, where));
         if (spec.contains("rotation")) {
-            const json& r = spec["rotation"];
-            if (!r.is_array() || r.size() != 4)
-                throw LoadError(where + ": \"rotation\" must be an array of four numbers");
-            t.SetLocalRotation(Quaternion{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}.normalized());
+            const auto r = GetFloats<4>(spec["rotation"], "rotation", where);
+            // Normalised in double, so that components near the float limit do not overflow.
+            const double length = std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2] +
+                                            double(r[3]) * r[3]);
+            t.SetLocalRotation(length > 1e-6 ? Quaternion{float(r[0] / length), float(r[1] / length),
+                                                          float(r[2] / length), float(r[3] / length)}
+                                             : Quaternion{});
         } else {
             t.SetLocalRotation(Quaternion::Euler(GetVector(spec, "euler", {}, where)));
         }
@@ -191,7 +208,7 @@ void Build(World& world, const json& doc, const std::string& source, bool asTemp
             }
             if (c.contains("enabled")) {
                 if (!c["enabled"].is_boolean()) throw LoadError(cwhere + ": \"enabled\" must be true or false");
-                if (auto* b = dynamic_cast<Behaviour*>(made_)) b->SetEnabled(c["enabled"].get<bool>());
+                if (auto* b = ComponentCast<Behaviour>(made_)) b->SetEnabled(c["enabled"].get<bool>());
             }
             if (c.contains("fields")) {
                 if (!c["fields"].is_object()) throw LoadError(cwhere + ": \"fields\" must be an object");
@@ -218,12 +235,22 @@ void Build(World& world, const json& doc, const std::string& source, bool asTemp
         ctx.objects[ids[i]]->SetActive(Get<bool>(specs[i], "active", true, source + ": object \"" + ids[i] + "\""));
 }
 
+// Build, with any library error from a value the checks above let through named like the rest.
+void BuildChecked(World& world, const json& doc, const std::string& source, bool asTemplate,
+                  std::vector<SceneObject*>& made, std::vector<SceneObject*>* roots) {
+    try {
+        Build(world, doc, source, asTemplate, made, roots);
+    } catch (const json::exception& e) {
+        throw LoadError(source + ": unreadable value: " + e.what());
+    }
+}
+
 }  // namespace
 
 void SceneFile::LoadJson(World& world, const json& doc, const std::string& sourceName) {
     std::vector<SceneObject*> made;
     try {
-        Build(world, doc, sourceName, false, made, nullptr);
+        BuildChecked(world, doc, sourceName, false, made, nullptr);
     } catch (...) {
         std::vector<Ref<SceneObject>> refs(made.begin(), made.end());
         for (auto& r : refs)
@@ -246,7 +273,7 @@ SceneObject& SceneFile::LoadTemplate(World& world, const std::string& contentPat
     std::vector<SceneObject*> made;
     std::vector<SceneObject*> roots;
     try {
-        Build(world, ReadJsonFile(file), file.string(), true, made, &roots);
+        BuildChecked(world, ReadJsonFile(file), file.string(), true, made, &roots);
         if (roots.size() != 1)
             throw LoadError(file.string() + ": a template needs exactly one root object, found " +
                             std::to_string(roots.size()));

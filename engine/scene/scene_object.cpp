@@ -42,7 +42,7 @@ bool SceneObject::SendToComponents(std::string_view method, const Value& argumen
     Ref<SceneObject> self(this);
     for (std::size_t i = 0; self && i < m_components.size(); ++i) {
         Component* c = m_components[i];
-        if (!dynamic_cast<Behaviour*>(c)) continue;
+        if (!ComponentCast<Behaviour>(c)) continue;
         const MethodInfo* m = c->GetType().FindMethod(method);
         if (!m) continue;
         found = true;

@@ -52,13 +52,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (Component* c : m_components)
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = ComponentCast<T>(c)) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (Component* c : m_components)
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     }
     // Depth first, this object first; inactive objects are skipped unless asked for.
     template <class T>

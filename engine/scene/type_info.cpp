@@ -39,6 +39,11 @@ const std::vector<const TypeInfo*>& TypeRegistry::All() { return Types(); }
 
 namespace detail {
 void FinishType(TypeInfo& info) {
+    if (info.base) {
+        info.depth = info.base->depth + 1;
+        std::copy(std::begin(info.base->lineage), std::end(info.base->lineage), std::begin(info.lineage));
+    }
+    if (info.depth < TypeInfo::kLineage) info.lineage[info.depth] = &info;
     std::stable_sort(info.methods.begin(), info.methods.end(),
                      [](const MethodInfo& a, const MethodInfo& b) { return a.name < b.name; });
     TypeRegistry::Add(info);

@@ -9,6 +9,7 @@
 //         type.fields.add("m_speed", &Class::m_speed);
 //         type.methods.add("DoThing", &Class::DoThing);
 //     }
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -71,9 +72,15 @@ enum CallbackFlag : std::uint32_t {
 }  // namespace detail
 
 struct TypeInfo {
+    // Ancestors kept inline, so that a kind check is one compare (hot paths find components by
+    // kind every fixed step). Deeper classes fall back to walking the base chain.
+    static constexpr std::size_t kLineage = 8;
+
     std::string name;      // class name, e.g. "ObjectPool"
     std::string fullName;  // with namespace, joined by points, e.g. "Tobrisk.ObjectPooling.ObjectPool"
     const TypeInfo* base = nullptr;
+    std::uint32_t depth = 0;                 // Component is 0, Behaviour 1, ...
+    const TypeInfo* lineage[kLineage] = {};  // lineage[d]: the ancestor at depth d (this at depth)
     Component* (*create)() = nullptr;  // null for abstract classes
     void* (*self)(Component*) = nullptr;  // Component* -> this class's address, for fields
     std::uint32_t callbacks = 0;
@@ -81,6 +88,8 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;  // sorted by name
 
     bool IsA(const TypeInfo& other) const {
+        if (other.depth > depth) return false;
+        if (other.depth < kLineage) return lineage[other.depth] == &other;
         for (const TypeInfo* t = this; t; t = t->base)
             if (t == &other) return true;
         return false;
@@ -166,6 +175,7 @@ const TypeInfo& TypeBuilder<T>::Build(const char* fullName) {
 #define ENGINE_COMPONENT(Type, Base)                                                          \
 public:                                                                                       \
     using Super = Base;                                                                       \
+    using Self = Type;                                                                        \
     static const ::engine::TypeInfo& StaticType();                                            \
     const ::engine::TypeInfo& GetType() const override { return StaticType(); }              \
     template <class X>                                                                        \

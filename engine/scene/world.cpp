@@ -184,7 +184,7 @@ void World::Quit() {
     std::vector<Ref<Behaviour>> all;
     ForEachObject([&](SceneObject& o) {
         for (Component* c : o.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && b->m_created) all.emplace_back(b);
+            if (auto* b = ComponentCast<Behaviour>(c); b && b->m_created) all.emplace_back(b);
     });
     for (auto& ref : all)
         if (Behaviour* b = ref.get()) b->OnQuit();
@@ -226,7 +226,7 @@ void World::DisableBehaviour(Behaviour& b, bool objectGoingInactive) {
 }
 
 void World::ActivateComponent(Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = ComponentCast<Behaviour>(&c);
     if (!b) return;
     Ref<Behaviour> alive(b);
     if (!b->m_created) {
@@ -288,7 +288,7 @@ void World::UpdateActivation(std::span<SceneObject* const> roots, bool forceInac
             }
         } else {
             for (std::size_t i = 0; alive && i < o->m_components.size(); ++i)
-                if (auto* b = dynamic_cast<Behaviour*>(o->m_components[i])) DisableBehaviour(*b, true);
+                if (auto* b = ComponentCast<Behaviour>(o->m_components[i])) DisableBehaviour(*b, true);
         }
     }
     m_activationList.resize(base);
@@ -497,7 +497,7 @@ void World::FreeObjectTree(SceneObject& object) {
         FreeObjectTree(child->sceneObject());
     for (std::size_t i = object.m_components.size(); i-- > 0;) {
         Component* c = object.m_components[i];
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (auto* b = ComponentCast<Behaviour>(c)) {
             DisableBehaviour(*b, true);
             m_routines.StopAll(*b);
             if (b->m_created) b->OnDestroyed();
@@ -514,7 +514,7 @@ void World::FreeObjectTree(SceneObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
     SceneObject& owner = component.sceneObject();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = ComponentCast<Behaviour>(&component)) {
         Ref<Behaviour> alive(b);
         DisableBehaviour(*b, true);
         if (!alive) return;

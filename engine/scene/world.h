@@ -218,7 +218,7 @@ template <class T>
 void World::Collect(const SceneObject& o, std::vector<T*>& out, bool firstOnly) {
     if (!o.activeInHierarchy()) return;
     for (Component* c : o.components()) {
-        if (auto* t = dynamic_cast<T*>(c)) {
+        if (auto* t = ComponentCast<T>(c)) {
             out.push_back(t);
             if (firstOnly) return;
         }

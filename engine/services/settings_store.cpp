@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services/json_limits.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
+using json_limits::Shown;
 
 SettingsStore* g_current = nullptr;  // nullptr: the default store
 
@@ -75,55 +77,9 @@ std::string Quoted(const std::filesystem::path& p_path)
     return "\"" + p_path.string() + "\"";
 }
 
-// A JSON value as it reads in a message, cut short when long.
-std::string Shown(const Json& p_value)
-{
-    std::string text = p_value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > 40) {
-        text.resize(37);
-        text += "...";
-    }
-    return text;
-}
-
 std::string ErrnoText(int p_errno)
 {
     return std::strerror(p_errno);
-}
-
-// Whole file into r_text. Returns an error description, or nothing on success; a missing file
-// reads as empty text with r_missing set.
-std::optional<std::string> ReadFile(const std::filesystem::path& p_path, std::string& r_text, bool& r_missing)
-{
-    r_missing = false;
-    const int fd = ::open(p_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            r_missing = true;
-            return std::nullopt;
-        }
-        return ErrnoText(errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return std::string("it is a folder");
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            r_text.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            return ErrnoText(error);
-        }
-    }
-    ::close(fd);
-    return std::nullopt;
 }
 
 // Renames the file to <name>.corrupt, or .corrupt.1, .corrupt.2, ... if taken. Returns the new
@@ -250,9 +206,13 @@ FileSettingsStore::FileSettingsStore(std::filesystem::path p_path) : m_path(std:
 {
     std::string text;
     bool missing = false;
-    if (const auto readError = ReadFile(m_path, text, missing)) {
+    if (const auto readError = json_limits::ReadFile(m_path, json_limits::kMaxSettingsBytes, text, &missing)) {
+        if (readError->tooLarge) {
+            SetAsideCorrupt(readError->text, {});
+            return;
+        }
         m_keepOff = true;
-        Log::Error("cannot read settings file " + Quoted(m_path) + ": " + *readError +
+        Log::Error("cannot read settings file " + Quoted(m_path) + ": " + readError->text +
                    "; started with empty settings and will not write over it");
         return;
     }
@@ -261,19 +221,37 @@ FileSettingsStore::FileSettingsStore(std::filesystem::path p_path) : m_path(std:
     }
     SettingsMap values;
     std::string problem;
-    if (DecodeSettings(text, values, problem)) {
+    SettingsMap salvaged;
+    if (DecodeSettings(text, values, problem, &salvaged)) {
         Load(std::move(values));
         return;
     }
+    SetAsideCorrupt(problem, std::move(salvaged));
+}
+
+void FileSettingsStore::SetAsideCorrupt(const std::string& p_problem, SettingsMap p_salvaged)
+{
+    std::string kept = "started with empty settings";
+    if (!p_salvaged.empty()) {
+        kept = "kept the values that read well (";
+        for (const auto& [key, value] : p_salvaged) {
+            kept += (kept.back() == '(' ? "" : ", ") + Shown(Json(key));
+        }
+        kept += ")";
+    }
     std::string asideError;
     if (const auto aside = SetAside(m_path, asideError)) {
-        Log::Error("settings file " + Quoted(m_path) + " is corrupt: " + problem + "; moved it to " +
-                   Quoted(*aside) + " and started with empty settings");
+        Log::Error("settings file " + Quoted(m_path) + " is corrupt: " + p_problem + "; moved it to " +
+                   Quoted(*aside) + " and " + kept);
+        // Written afresh at the next save, so that they outlive the file set aside.
+        Load(std::move(p_salvaged));
+        SetDirty(!values().empty());
     } else {
         m_keepOff = true;
-        Log::Error("settings file " + Quoted(m_path) + " is corrupt: " + problem +
-                   "; could not move it aside (" + asideError +
-                   "), so started with empty settings and will not write over it");
+        Log::Error("settings file " + Quoted(m_path) + " is corrupt: " + p_problem +
+                   "; could not move it aside (" + asideError + "), so " + kept +
+                   " and will not write over it");
+        Load(std::move(p_salvaged));
     }
 }
 
@@ -370,23 +348,20 @@ std::string EncodeSettings(const SettingsMap& p_values)
     return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool DecodeSettings(std::string_view p_text, SettingsMap& r_values, std::string& r_problem)
+bool DecodeSettings(std::string_view p_text, SettingsMap& r_values, std::string& r_problem,
+                    SettingsMap* r_salvaged)
 {
     r_values.clear();
+    if (r_salvaged != nullptr) {
+        r_salvaged->clear();
+    }
     if (p_text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         r_problem = p_text.empty() ? "the file is empty" : "the file holds only white space";
         return false;
     }
     Json root;
-    try {
-        root = Json::parse(p_text);
-    } catch (const Json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        std::string_view what = e.what();
-        if (const auto end = what.find("] "); end != std::string_view::npos) {
-            what.remove_prefix(end + 2);
-        }
-        r_problem = "not JSON: " + std::string(what);
+    if (!json_limits::Parse(p_text, root, r_problem)) {
+        r_problem = "not JSON: " + r_problem;
         return false;
     }
     if (!root.is_object()) {
@@ -394,25 +369,27 @@ bool DecodeSettings(std::string_view p_text, SettingsMap& r_values, std::string&
         return false;
     }
     SettingsMap values;
+    std::string firstProblem;
     for (const auto& [key, value] : root.items()) {
+        if (const auto number = json_limits::ToInteger<std::int32_t>(value)) {
+            values.emplace(key, *number);
+            continue;
+        }
+        if (!firstProblem.empty()) {
+            continue;
+        }
         const std::string where = "value of " + Shown(Json(key));
-        if (value.is_number_float() && std::fabs(value.get<double>()) > 2147483648.0) {
-            r_problem = where + " is outside the 32-bit integer range (found " + Shown(value) + ")";
-            return false;
+        const bool outOfRange =
+            value.is_number_integer() || (value.is_number_float() && std::fabs(value.get<double>()) > 2147483648.0);
+        firstProblem = where + (outOfRange ? " is outside the 32-bit integer range" : " is not an integer") +
+                       " (found " + Shown(value) + ")";
+    }
+    if (!firstProblem.empty()) {
+        r_problem = std::move(firstProblem);
+        if (r_salvaged != nullptr) {
+            *r_salvaged = std::move(values);
         }
-        if (!value.is_number_integer()) {
-            r_problem = where + " is not an integer (found " + Shown(value) + ")";
-            return false;
-        }
-        const bool fits = value.is_number_unsigned()
-                              ? value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
-                              : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                                    value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-        if (!fits) {
-            r_problem = where + " is outside the 32-bit integer range (found " + Shown(value) + ")";
-            return false;
-        }
-        values.emplace(key, static_cast<std::int32_t>(value.get<std::int64_t>()));
+        return false;
     }
     r_values = std::move(values);
     return true;

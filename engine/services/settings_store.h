@@ -62,8 +62,9 @@ private:
 };
 
 // Values in a JSON file (an object of integers, keys sorted). Loaded at construction: a
-// missing file is an empty store; a corrupt one is reported, renamed to "<name>.corrupt" (or
-// ".corrupt.N") and the store starts empty. Save() writes a temporary file in the same folder,
+// missing file is an empty store; a corrupt one (not JSON, too deep, too large, a value that
+// is no 32-bit integer) is reported, renamed to "<name>.corrupt" (or ".corrupt.N") and the
+// store starts with the values that read well, if any. Save() writes a temporary file in the same folder,
 // syncs it and renames it over the old one, so a killed game leaves either file whole.
 class FileSettingsStore final : public MemorySettingsStore {
 public:
@@ -79,6 +80,9 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
 private:
+    // Moves the bad file aside and keeps what could be salvaged from it.
+    void SetAsideCorrupt(const std::string& p_problem, SettingsMap p_salvaged);
+
     std::filesystem::path m_path;
     // A file is there that could neither be read nor moved aside: never write over it.
     bool m_keepOff = false;
@@ -93,7 +97,10 @@ std::filesystem::path UserDataPath(std::string_view p_fileName);
 // The file format, shared with other backends: pretty JSON, keys sorted, newline at the end.
 std::string EncodeSettings(const SettingsMap& p_values);
 // Parses p_text into r_values; on failure returns false, leaves r_values empty and says what is
-// wrong in r_problem (e.g. `value of "CoinsCount" is not an integer (found "12")`).
-bool DecodeSettings(std::string_view p_text, SettingsMap& r_values, std::string& r_problem);
+// wrong in r_problem (e.g. `value of "CoinsCount" is not an integer (found "12")`). With
+// r_salvaged given, a file that is an object with some bad values yields its good ones there,
+// so that one bad entry does not cost the player the coin total.
+bool DecodeSettings(std::string_view p_text, SettingsMap& r_values, std::string& r_problem,
+                    SettingsMap* r_salvaged = nullptr);
 
 }  // namespace engine

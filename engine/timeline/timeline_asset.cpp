@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/asset_json.h"
+#include "engine/services/json_limits.h"
 
 namespace engine {
 
@@ -54,7 +55,7 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(const nlohmann::json& jso
             const auto& s = (*signals)[i];
             aj::ExpectObject(s, at, {"time", "method"});
             const float time = aj::Float(aj::Require(s, "time", at), aj::FieldPlace(at, "time"));
-            if (time < 0.0f || time > duration) aj::Fail(aj::FieldPlace(at, "time"), "time " + s["time"].dump() + range);
+            if (time < 0.0f || time > duration) aj::Fail(aj::FieldPlace(at, "time"), "time " + json_limits::Shown(s["time"]) + range);
             std::string method = aj::String(aj::Require(s, "method", at), aj::FieldPlace(at, "method"));
             if (method.empty()) aj::Fail(aj::FieldPlace(at, "method"), "a signal needs a method name");
             asset->AddSignal(time, std::move(method));
@@ -76,9 +77,9 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(const nlohmann::json& jso
                 r.start = aj::Float(aj::Require(ranges[k], "start", rp), aj::FieldPlace(rp, "start"));
                 r.end = aj::Float(aj::Require(ranges[k], "end", rp), aj::FieldPlace(rp, "end"));
                 if (r.start < 0.0f || r.start > duration)
-                    aj::Fail(aj::FieldPlace(rp, "start"), "start " + ranges[k]["start"].dump() + range);
+                    aj::Fail(aj::FieldPlace(rp, "start"), "start " + json_limits::Shown(ranges[k]["start"]) + range);
                 if (r.end < r.start || r.end > duration)
-                    aj::Fail(aj::FieldPlace(rp, "end"), "end " + ranges[k]["end"].dump() +
+                    aj::Fail(aj::FieldPlace(rp, "end"), "end " + json_limits::Shown(ranges[k]["end"]) +
                                                             " must lie between the start and the duration");
                 read.push_back(r);
             }

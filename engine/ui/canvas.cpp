@@ -59,7 +59,7 @@ void CollectBelow(const Transform& t, bool isStart, std::vector<Graphic*>& out) 
     if (!isStart)
         if (const Canvas* canvas = o.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) return;
     for (Component* c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c); g && g->isActiveAndEnabled()) out.push_back(g);
+        if (auto* g = ComponentCast<Graphic>(c); g && g->isActiveAndEnabled()) out.push_back(g);
     for (const Transform* child : t.children()) CollectBelow(*child, false, out);
 }
 }  // namespace

@@ -19,7 +19,7 @@ template <class F>
 void ForEachGroup(const Transform& t, F&& visit) {
     for (const Transform* at = &t; at; at = at->parent())
         for (Component* c : at->sceneObject().components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled())
+            if (auto* g = ComponentCast<CanvasGroup>(c); g && g->enabled())
                 if (!visit(*g)) return;
 }
 }  // namespace

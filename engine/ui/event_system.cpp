@@ -14,7 +14,7 @@ namespace {
 template <class Handler>
 bool Accepts(Component& c) {
     if (!dynamic_cast<Handler*>(&c)) return false;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) return b->isActiveAndEnabled();
+    if (auto* b = ComponentCast<Behaviour>(&c)) return b->isActiveAndEnabled();
     return c.sceneObject().activeInHierarchy();
 }
 

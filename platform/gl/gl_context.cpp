@@ -54,7 +54,8 @@ std::unique_ptr<GlContext> GlContext::CreateHeadless(const GlContextDef& p_def, 
     }
 
     std::unique_ptr<GlContext> ctx(new GlContext());
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    // nullptr rather than EGL_DEFAULT_DISPLAY: the browser build's EGL defines that as an int.
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
     if (display == EGL_NO_DISPLAY) {
         r_error = "No headless EGL display: " + EglErrorText("eglGetPlatformDisplayEXT");
         return nullptr;

@@ -1,0 +1,32 @@
+#pragma once
+// WindowOverlay: what the window shows over the game: "PAUSED" while game time stands still,
+// and the F3 panel of frame figures. It is a canvas of the play's world that survives scene
+// loads, drawn last and deaf to pointers; made on first use, so a play that never pauses or
+// opens the panel has no extra objects.
+#include <string>
+
+#include "engine/scene/ref.h"
+#include "engine/scene/world.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+class WindowOverlay {
+public:
+    explicit WindowOverlay(engine::World& p_world) : m_world(p_world) {}
+
+    void ShowPaused(bool p_shown);
+    // An empty text hides the panel.
+    void ShowStats(const std::string& p_text);
+
+private:
+    void Ensure();
+
+    engine::World& m_world;
+    engine::Ref<engine::Text> m_paused;
+    engine::Ref<engine::SceneObject> m_pausedBand;
+    engine::Ref<engine::Text> m_stats;
+    engine::Ref<engine::SceneObject> m_statsBack;
+};
+
+}  // namespace app

@@ -1,0 +1,250 @@
+#include "app/window_runner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/render/render_system.h"
+#include "engine/services/log.h"
+#include "platform/audio/openal_audio_device.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/window/letterbox.h"
+#include "platform/window/letterbox_target.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point p_start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - p_start).count();
+}
+
+constexpr const char* kLogTag = "Window";
+
+}  // namespace
+
+std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& p_options, const platform::WindowDef& p_window,
+                                                 std::string& r_error) {
+    std::unique_ptr<WindowRunner> r(new WindowRunner());
+    r->m_options = p_options;
+    r->m_fixedStep = p_options.fpsGiven;
+    r->m_window = platform::GlfwWindow::Create(p_window, r_error);
+    if (!r->m_window) return nullptr;
+    r->m_renderer = std::make_unique<platform::GlRenderer>();
+    if (!r->m_renderer->Init({}, r_error)) {
+        r_error = "no renderer in the window: " + r_error;
+        r->m_renderer.reset();
+        return nullptr;
+    }
+    r->m_target = std::make_unique<platform::LetterboxTarget>();
+
+    std::string soundError;
+    r->m_speakers = platform::OpenAlAudioDevice::OpenDefault(soundError);
+    r->m_session = std::make_unique<GameSession>(p_options, r->m_speakers.get());
+    // After the session, so that a trace hears it.
+    if (!r->m_speakers) engine::Log::Info("no sound (" + soundError + "); playing silently", kLogTag);
+    r->m_overlay.emplace(r->m_session->world());
+    r->m_events.reserve(256);
+    r->m_lastFrame = Clock::now();
+    r->m_statsSince = r->m_lastFrame;
+    return r;
+}
+
+WindowRunner::~WindowRunner() {
+    if (m_session) Finish();
+    m_overlay.reset();
+    m_session.reset();  // the world's sources go before the speakers they play on
+    m_speakers.reset();
+    if (m_window) m_window->MakeCurrent();
+    m_target.reset();  // GL objects, before the window's context goes
+    m_renderer.reset();
+    m_window.reset();
+}
+
+bool WindowRunner::Frame() {
+    const auto start = Clock::now();
+    HandleInput();
+    if (m_quit) {
+        Finish();
+        return false;
+    }
+    Update();
+    m_times.logicMs = MsSince(start);
+    const auto renderStart = Clock::now();
+    Render();
+    m_times.renderMs = MsSince(renderStart);
+    const auto presentStart = Clock::now();
+    Present();
+    m_times.presentMs = MsSince(presentStart);
+    RefreshStats();
+    return true;
+}
+
+void WindowRunner::HandleInput() {
+    m_window->PollEvents(m_events);
+    for (const platform::WindowEvent& e : m_events) {
+        switch (e.kind) {
+            case platform::WindowEvent::Kind::MouseDown:
+            case platform::WindowEvent::Kind::MouseUp:
+            case platform::WindowEvent::Kind::MouseMove: OnMouse(e); break;
+            case platform::WindowEvent::Kind::KeyDown: OnKey(e.key); break;
+            case platform::WindowEvent::Kind::Focus:
+                if (!e.focused && !m_paused) SetPaused(true, true);
+                else if (e.focused && m_paused && m_pausedByFocus) SetPaused(false, false);
+                break;
+        }
+    }
+    if (m_window->closeRequested()) m_quit = true;
+}
+
+void WindowRunner::OnMouse(const platform::WindowEvent& p_event) {
+    const engine::Vector2 cursor{static_cast<float>(p_event.x), static_cast<float>(p_event.y)};
+    const int w = m_window->width(), h = m_window->height();
+    switch (p_event.kind) {
+        case platform::WindowEvent::Kind::MouseDown: {
+            if (m_paused || m_fingerDown) return;
+            const auto game = platform::WindowToGameInside(cursor, w, h);
+            if (!game) return;  // on the bars
+            m_session->PointerDown(0, *game);
+            m_fingerDown = true;
+            break;
+        }
+        case platform::WindowEvent::Kind::MouseMove:
+            if (m_fingerDown && !m_paused) m_session->PointerMove(0, platform::WindowToGame(cursor, w, h));
+            break;
+        case platform::WindowEvent::Kind::MouseUp:
+            if (!m_fingerDown) return;
+            if (m_paused) {
+                m_liftWhenResumed = true;
+                return;
+            }
+            m_session->PointerMove(0, platform::WindowToGame(cursor, w, h));
+            m_session->PointerUp(0);
+            m_fingerDown = false;
+            break;
+        default: break;
+    }
+}
+
+void WindowRunner::OnKey(platform::Key p_key) {
+    switch (p_key) {
+        case platform::Key::Escape:
+        case platform::Key::Q: m_quit = true; break;
+        case platform::Key::P: SetPaused(!m_paused, false); break;
+        case platform::Key::F2: m_screenshotWanted = true; break;
+        case platform::Key::F3:
+            m_statsShown = !m_statsShown;
+            if (!m_statsShown) m_overlay->ShowStats("");
+            m_statsFrames = 0;
+            m_statsLogic = m_statsRender = m_statsWall = 0;
+            m_statsSince = Clock::now();
+            break;
+        case platform::Key::Other: break;
+    }
+}
+
+void WindowRunner::SetPaused(bool p_paused, bool p_byFocus) {
+    if (p_paused == m_paused) return;
+    m_paused = p_paused;
+    m_pausedByFocus = p_paused && p_byFocus;
+    if (m_speakers) m_speakers->SetPaused(p_paused);
+    m_overlay->ShowPaused(p_paused);
+    engine::Log::Info(p_paused ? "paused" : "resumed", kLogTag);
+    if (!p_paused && m_liftWhenResumed) {
+        m_liftWhenResumed = false;
+        m_fingerDown = false;
+        m_session->PointerUp(0);
+    }
+    // The time spent paused is no frame's dt.
+    m_lastFrame = Clock::now();
+}
+
+void WindowRunner::Update() {
+    const auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - m_lastFrame).count();
+    m_lastFrame = now;
+    if (m_fixedStep) dt = 1.0f / static_cast<float>(m_options.fps);
+    dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
+    if (!m_paused) m_session->Step(m_session->FrameTime(dt));
+}
+
+void WindowRunner::Render() {
+    m_window->MakeCurrent();
+    const int fbWidth = m_window->framebufferWidth(), fbHeight = m_window->framebufferHeight();
+    std::string error;
+    if (!m_target->Begin(fbWidth, fbHeight, error)) {
+        if (!error.empty() && error != m_renderError) {
+            engine::Log::Error(error, kLogTag);
+            m_renderError = error;
+        }
+        return;
+    }
+    m_renderer->SetTargetSize(m_target->box().width, m_target->box().height);
+    engine::World& world = m_session->world();
+    m_renderer->RenderFrame(world, world.GetSystem<engine::RenderSystem>());
+    if (m_screenshotWanted) {
+        m_screenshotWanted = false;
+        Screenshot();
+    }
+    m_target->End();
+}
+
+void WindowRunner::Present() { m_window->SwapBuffers(); }
+
+void WindowRunner::Screenshot() {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path path = DataFile(m_options, std::string("screenshot-") + stamp + ".png");
+    for (int n = 2; std::filesystem::exists(path); ++n)
+        path = DataFile(m_options, std::string("screenshot-") + stamp + "-" + std::to_string(n) + ".png");
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (m_target->WritePng(path.string())) engine::Log::Info("screenshot written to " + path.string(), kLogTag);
+}
+
+void WindowRunner::RefreshStats() {
+    if (!m_statsShown) return;
+    ++m_statsFrames;
+    m_statsLogic += m_times.logicMs;
+    m_statsRender += m_times.renderMs;
+    const double wall = MsSince(m_statsSince);
+    if (wall < 500.0 && m_statsFrames > 1) return;
+    const platform::GlFrameStats& drawn = m_renderer->lastFrame();
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%.0f fps\nlogic %.2f ms  render %.2f ms\ndraws %d meshes, %d quads, %d glyphs\nobjects %zu",
+                  m_statsFrames * 1000.0 / std::max(wall, 1.0), m_statsLogic / m_statsFrames,
+                  m_statsRender / m_statsFrames, drawn.meshes, drawn.uiQuads, drawn.glyphs,
+                  m_session->world().objectCount());
+    m_overlay->ShowStats(text);
+    m_statsFrames = 0;
+    m_statsLogic = m_statsRender = 0;
+    m_statsSince = Clock::now();
+}
+
+RunSummary WindowRunner::Finish() {
+    if (!m_finished) {
+        m_finished = true;
+        if (m_speakers) m_speakers->SetPaused(false);
+        m_session->Quit();
+    }
+    return m_session->Summary();
+}
+
+std::optional<RunSummary> RunWindow(const Options& p_options) {
+    std::string error;
+    auto runner = WindowRunner::Open(p_options, {}, error);
+    if (!runner) {
+        engine::Log::Info(error + "; playing headless", kLogTag);
+        return std::nullopt;
+    }
+    while (runner->Frame()) {
+    }
+    return runner->Finish();
+}
+
+}  // namespace app

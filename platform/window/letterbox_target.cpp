@@ -1,0 +1,107 @@
+#include "platform/window/letterbox_target.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+
+#include "platform/gl/gl_capture.h"
+
+namespace platform {
+
+LetterboxTarget::~LetterboxTarget() { Release(); }
+
+void LetterboxTarget::Release() {
+    const GLuint fbos[] = {m_drawFbo, m_resolveFbo};
+    const GLuint rbs[] = {m_drawColor, m_drawDepth, m_resolveColor};
+    if (m_drawFbo || m_resolveFbo) glDeleteFramebuffers(2, fbos);
+    if (m_drawColor || m_drawDepth || m_resolveColor) glDeleteRenderbuffers(3, rbs);
+    m_drawFbo = m_drawColor = m_drawDepth = m_resolveFbo = m_resolveColor = 0;
+}
+
+bool LetterboxTarget::Make(int p_width, int p_height, std::string& r_error) {
+    Release();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    m_samples = std::clamp(m_wantedSamples, 0, static_cast<int>(maxSamples));
+    if (m_samples == 1) m_samples = 0;
+    glGenFramebuffers(1, &m_drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    glGenRenderbuffers(1, &m_drawColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_drawColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_RGBA8, p_width, p_height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_drawColor);
+    glGenRenderbuffers(1, &m_drawDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_drawDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_DEPTH24_STENCIL8, p_width, p_height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_drawDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        r_error = "the window's offscreen framebuffer is incomplete";
+        Release();
+        return false;
+    }
+    if (m_samples > 0) {
+        glGenFramebuffers(1, &m_resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
+        glGenRenderbuffers(1, &m_resolveColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, p_width, p_height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveColor);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            r_error = "the window's resolve framebuffer is incomplete";
+            Release();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LetterboxTarget::Begin(int p_windowWidth, int p_windowHeight, std::string& r_error) {
+    if (p_windowWidth < 1 || p_windowHeight < 1) return false;
+    if (p_windowWidth != m_windowWidth || p_windowHeight != m_windowHeight || !m_drawFbo) {
+        const Letterbox box = FitLetterbox(p_windowWidth, p_windowHeight);
+        if (box.width < 1 || !Make(box.width, box.height, r_error)) {
+            m_windowWidth = m_windowHeight = 0;
+            return false;
+        }
+        m_box = box;
+        m_windowWidth = p_windowWidth;
+        m_windowHeight = p_windowHeight;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    glViewport(0, 0, m_box.width, m_box.height);
+    return true;
+}
+
+void LetterboxTarget::Resolve() {
+    if (!m_resolveFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+    glBlitFramebuffer(0, 0, m_box.width, m_box.height, 0, 0, m_box.width, m_box.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);
+}
+
+void LetterboxTarget::End() {
+    if (!m_drawFbo) return;
+    Resolve();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, m_windowWidth, m_windowHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, m_box.width, m_box.height, m_box.x, m_box.y, m_box.x + m_box.width, m_box.y + m_box.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool LetterboxTarget::WritePng(const std::string& p_path) {
+    if (!m_drawFbo) return false;
+    Resolve();
+    const bool ok = ReadPixelsToPng(p_path, m_box.width, m_box.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
+}  // namespace platform

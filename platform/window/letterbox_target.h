@@ -1,0 +1,45 @@
+#pragma once
+// LetterboxTarget: where the renderer draws a window's frame. The game screen is drawn into an
+// offscreen framebuffer the size of the letterbox (multisampled when the driver allows), then
+// copied into the window's own framebuffer at the letterbox's place, with black bars around.
+// Drawing offscreen keeps the renderer's viewport at the origin, and leaves the last frame at
+// hand for screenshots. Needs the window's context current.
+#include <string>
+
+#include "platform/window/letterbox.h"
+
+namespace platform {
+
+class LetterboxTarget {
+public:
+    explicit LetterboxTarget(int p_samples = 4) : m_wantedSamples(p_samples) {}
+    ~LetterboxTarget();
+    LetterboxTarget(const LetterboxTarget&) = delete;
+    LetterboxTarget& operator=(const LetterboxTarget&) = delete;
+
+    // Fits the letterbox to a window framebuffer of this size (remaking the offscreen buffers
+    // when the size changed) and binds the offscreen framebuffer for drawing. False when the
+    // window is minimised (nothing to draw) or the buffers cannot be made (r_error, once).
+    bool Begin(int p_windowWidth, int p_windowHeight, std::string& r_error);
+    // Copies the frame into the window's framebuffer (bound afterwards) inside black bars.
+    void End();
+    // The last frame, as the game screen shows it (without the bars), as a PNG file.
+    bool WritePng(const std::string& p_path);
+
+    const Letterbox& box() const { return m_box; }
+    int samples() const { return m_samples; }
+
+private:
+    void Release();
+    bool Make(int p_width, int p_height, std::string& r_error);
+    void Resolve();
+
+    int m_wantedSamples;
+    int m_samples = 0;
+    int m_windowWidth = 0, m_windowHeight = 0;
+    Letterbox m_box;
+    unsigned m_drawFbo = 0, m_drawColor = 0, m_drawDepth = 0;
+    unsigned m_resolveFbo = 0, m_resolveColor = 0;  // only when multisampled
+};
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The browser build, run headless under node, must play exactly like the native build: for each
+# recorded input script (tests/web/replays) and a few autoplay runs, the exit code, the summary
+# (without its wall time) and the trace must be the same, byte for byte.
+#   node_replay_test.sh NATIVE_GAME WEB_BUILD_DIR
+# Brings WEB_BUILD_DIR up to date first (configuring it when new). Exit 77 (skipped) without
+# emcc or node.
+set -euo pipefail
+native="$(realpath "$1")"
+web="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+command -v node >/dev/null || { echo "skipped: node is not installed"; exit 77; }
+command -v emcc >/dev/null || { echo "skipped: emcc is not installed (bash tools/run-web.sh installs it)"; exit 77; }
+
+export NODE_PATH=/usr/share/nodejs
+log="$(mktemp)"
+if [ ! -f "$web/CMakeCache.txt" ]; then
+    emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { cat "$log"; exit 1; }
+fi
+cmake --build "$web" -j"${JOBS:-2}" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
+rm -f "$log"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+# compare NAME ARGS...: one run of each build in its own data folder.
+compare() {
+    local name="$1"
+    shift
+    local side
+    for side in native web; do
+        mkdir -p "$work/$side-$name"
+        local cmd=("$native")
+        [ "$side" = web ] && cmd=(node "$(realpath "$web")/app.js")
+        local rc=0
+        (cd "$work/$side-$name" && XDG_DATA_HOME="$work/$side-$name/data" \
+            "${cmd[@]}" --headless "$@" --trace trace.jsonl >out.txt 2>err.txt) || rc=$?
+        echo "$rc" >"$work/$side-$name/rc"
+        sed 's/,"wallSeconds":[^}]*//' "$work/$side-$name/out.txt" >"$work/$side-$name/summary"
+    done
+    local n="$work/native-$name" w="$work/web-$name" ok=1
+    cmp -s "$n/rc" "$w/rc" || { echo "$name: exit codes differ: native $(cat "$n/rc"), web $(cat "$w/rc")"; ok=0; }
+    cmp -s "$n/summary" "$w/summary" || { echo "$name: summaries differ"; diff "$n/summary" "$w/summary" || true; ok=0; }
+    if ! cmp -s "$n/trace.jsonl" "$w/trace.jsonl"; then
+        echo "$name: traces differ (first difference below)"
+        diff "$n/trace.jsonl" "$w/trace.jsonl" | head -6 || true
+        ok=0
+    fi
+    if [ "$(cat "$n/rc")" != 0 ] || [ ! -s "$n/trace.jsonl" ]; then
+        echo "$name: the native run failed (exit $(cat "$n/rc")) or wrote no trace:"
+        tail -5 "$n/err.txt"
+        ok=0
+    fi
+    if [ "$ok" = 1 ]; then
+        echo "$name: same ($(wc -l <"$n/trace.jsonl") trace lines) $(cat "$n/summary")"
+    else
+        failures=$((failures + 1))
+    fi
+}
+
+for script in "$here"/replays/*.json; do
+    compare "$(basename "$script" .json)" --input "$script"
+done
+compare autoplay-60fps --autoplay --seed 7
+compare autoplay-30fps --autoplay --seed 2 --fps 30
+
+# A broken script: both builds catch the error and say the same (the browser build's catches
+# work only when it is built with exceptions on).
+echo '{"events": [{"t": 1, "down": [1]}]}' >"$work/broken.json"
+rc_native=0 rc_web=0
+(cd "$work" && "$native" --headless --input broken.json >/dev/null 2>native-err.txt) || rc_native=$?
+(cd "$work" && node "$(realpath "$web")/app.js" --headless --input broken.json >/dev/null 2>web-err.txt) || rc_web=$?
+if [ "$rc_native" = 0 ] || [ "$rc_native" != "$rc_web" ] || ! cmp -s "$work/native-err.txt" "$work/web-err.txt"; then
+    echo "broken script: native exit $rc_native, web exit $rc_web; messages:"
+    cat "$work/native-err.txt" "$work/web-err.txt"
+    failures=$((failures + 1))
+else
+    echo "broken script: both exit $rc_native with: $(cat "$work/native-err.txt")"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures run(s) differ between the native and the browser build"
+    exit 1
+fi

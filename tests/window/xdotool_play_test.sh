@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Plays the game in a real window under a virtual X server, with real X mouse events:
+# click PLAY, hold for a second, drag right, release (the whip), then Esc. The trace must show
+# the press, the hold, the drag, the whip and the quit, with the player moved off the start.
+#   xdotool_play_test.sh HAIRWHIP_BINARY
+# Exits 77 (skipped) when xvfb-run or xdotool is not installed.
+set -u
+GAME="$1"
+if [ -z "${HAIRWHIP_UNDER_XVFB:-}" ]; then
+    for tool in xvfb-run xdotool; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+    export HAIRWHIP_UNDER_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+WORK="$(mktemp -d)"
+TRACE="$WORK/trace.jsonl"
+GAME_PID=
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- game's stderr:"; tail -n 20 "$WORK/err.txt"
+    exit 1
+}
+# wait_for SECONDS COMMAND...: retries the command every tenth of a second.
+wait_for() {
+    local tries=$(($1 * 10)); shift
+    for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+in_trace() { grep -q "$1" "$TRACE"; }
+
+"$GAME" --trace "$TRACE" --data-dir "$WORK/data" >"$WORK/out.txt" 2>"$WORK/err.txt" &
+GAME_PID=$!
+
+wait_for 10 xdotool search --name '^HairWhip$' || fail "no window titled HairWhip"
+WID=$(xdotool search --name '^HairWhip$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+echo "window $WID: ${WIDTH}x${HEIGHT}"
+wait_for 5 in_trace 'onUIINstantiated' || fail "the start screen did not come up"
+
+# PLAY is on the screen's middle line, below the title (at 71% of the height today); clicks
+# elsewhere on the start screen do nothing, so try down the line until the level loads.
+played=
+for percent in 71 66 76 61 81 56 86 51; do
+    xdotool mousemove --window "$WID" $((WIDTH / 2)) $((HEIGHT * percent / 100)) click 1
+    if wait_for 1 in_trace '"scene":"Game_Scene"'; then played=$percent; break; fi
+done
+[ -n "$played" ] || fail "no click on the start screen's middle line loaded the level"
+sleep 0.5
+
+X=$((WIDTH / 2)); Y=$((HEIGHT * 3 / 4))
+xdotool mousemove --window "$WID" "$X" "$Y" mousedown 1
+sleep 1
+for step in 1 2 3 4 5; do
+    xdotool mousemove --window "$WID" $((X + WIDTH * step / 50)) "$Y"
+    sleep 0.05
+done
+xdotool mouseup 1
+wait_for 3 in_trace '"PlayerWhipControl.OnWhipStart"' || fail "the release did not whip"
+
+xdotool key --window "$WID" Escape
+wait_for 5 bash -c "! kill -0 $GAME_PID" || fail "Esc did not quit"
+wait "$GAME_PID"; rc=$?; GAME_PID=
+[ "$rc" -eq 0 ] || fail "the game exited with $rc"
+
+for name in PlayerUIControl.OnInputDown PlayerUIControl.OnMoveStart PlayerUIControl.OnInputHold \
+            PlayerUIControl.OnInputDrag PlayerUIControl.OnInputTap PlayerWhipControl.OnWhipStart; do
+    in_trace "\"name\":\"$name\"" || fail "no $name in the trace"
+done
+quit=$(grep '"kind":"quit"' "$TRACE") || fail "no quit in the trace"
+# The player ran forward (z) and was dragged to the right (x).
+echo "$quit" | grep -o '"player":\[[^]]*\]' | tr -d '"player:[]' |
+    awk -F, '{ exit !($1 > 0.2 && $3 > 1.0) }' || fail "the player did not move: $quit"
+echo "PASS: $quit"
