@@ -13,6 +13,7 @@ ENGINE_DEFINE_COMPONENT(WorldLabel, "engine.WorldLabel")
 void WorldLabel::Reflect(TypeBuilder<WorldLabel>& type) {
     type.fields.add("target", &WorldLabel::target);
     type.fields.add("offset", &WorldLabel::offset);
+    type.fields.add("maxDistance", &WorldLabel::maxDistance);
 }
 
 void WorldLabel::Place() {
@@ -24,8 +25,10 @@ void WorldLabel::Place() {
         self.SetPosition({kOffScreen, kOffScreen, z});
         return;
     }
-    const Vector3 screen = camera->WorldToScreenPoint(point->position() + offset);
-    if (!(screen.z > camera->nearClip)) {
+    const Vector3 at = point->position() + offset;
+    const Vector3 screen = camera->WorldToScreenPoint(at);
+    const bool tooFar = maxDistance > 0.0f && (at - camera->transform().position()).magnitude() > maxDistance;
+    if (!(screen.z > camera->nearClip) || tooFar) {
         self.SetPosition({kOffScreen, kOffScreen, z});
         return;
     }

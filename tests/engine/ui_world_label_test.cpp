@@ -51,6 +51,10 @@ TEST_F(WorldLabelTest, GoesOffTheScreenBehindTheCameraOrWithoutATarget) {
     man->transform().SetPosition({0, 0, 5});
     Step();
     EXPECT_NEAR(label->transform().position().x, 540.0f, 0.5f);
+    label->maxDistance = 4.0f;  // the point is about 5.4 away
+    Step();
+    EXPECT_EQ(label->transform().position().x, WorldLabel::kOffScreen);
+    label->maxDistance = 0.0f;
     label->target = nullptr;
     Step();
     EXPECT_EQ(label->transform().position().y, WorldLabel::kOffScreen);
