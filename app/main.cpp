@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#ifdef __EMSCRIPTEN__
+#include "app/browser_loop.h"
+#endif
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "engine/scene/serialization_context.h"
@@ -24,6 +27,10 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // In a web page (not under node) the browser runs the frames from here on.
+    if (!app::RunningUnderNode()) return app::RunInBrowser(options);
+#endif
     if (!options.headless) {
         const char* display = std::getenv("DISPLAY");
         if (display && *display)
