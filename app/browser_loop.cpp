@@ -192,6 +192,12 @@ int RunInBrowser(const Options& p_options) {
 
 }  // namespace app
 
+// For tests that touch the page in step with the game: the game time in seconds (-1 before the
+// game has started).
+extern "C" EMSCRIPTEN_KEEPALIVE double hairwhip_game_time() {
+    return app::g_game ? app::g_game->session->world().timeAsDouble() : -1.0;
+}
+
 // For the page (pagehide) and tests: ends the play as a quit does (the recording written, the
 // coin total stored) and prints the summary.
 extern "C" EMSCRIPTEN_KEEPALIVE void hairwhip_quit() {
