@@ -56,6 +56,7 @@ struct BrowserGame {
     const engine::MemorySettingsStore* store = nullptr;
     engine::SettingsMap stored;  // what IndexedDB holds
     double lastSeconds = 0;
+    double startedMs = 0;  // when main() began, in page time
     bool drawnOnce = false;
     bool resultShown = false;
     bool over = false;
@@ -103,7 +104,9 @@ void Step(BrowserGame& game) {
 
     if (!game.drawnOnce) {
         game.drawnOnce = true;
-        std::printf("hairwhip: first frame at %.0f ms\n", emscripten_get_now());
+        // Page time: milliseconds since the page was requested.
+        std::printf("hairwhip: first frame at %.0f ms (the game's start at %.0f ms)\n", emscripten_get_now(),
+                    game.startedMs);
         std::fflush(stdout);
     }
     const bool shown = session.resultScreenShown();
@@ -145,6 +148,7 @@ namespace {
 
 void Start(const Options& p_options) {
     auto game = std::make_unique<BrowserGame>();
+    game->startedMs = emscripten_get_now();
     game->options = p_options;
     if (game->options.headless || game->options.screenshot)
         engine::Log::Info("--headless and --screenshot are for node and native runs; the page plays in its canvas",

@@ -24,7 +24,7 @@ if (!webDir || !outDir) {
 }
 const GAME_W = 1080, GAME_H = 1920;
 const RECORDING = '/data/touch-run.json';
-const RUN_LIMIT_MS = 150000;  // real time for the whole run by touch
+const RUN_LIMIT_MS = 300000;  // real time for the whole run by touch (software rendering is slow)
 
 function findOnPath(name) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
@@ -172,11 +172,14 @@ async function main() {
     const gameTime = () => page.evaluate(() => Module._hairwhip_game_time());
     const click = log.events('Button.onClick')[0];
     const pressedAt = click ? click.time : await gameTime();
+    const started = Date.now();
     let shotAt = 8, x = 0, y = 0;
     for (const e of plan) {
       if (log.summaries.length > 0) break;
-      for (let now = await gameTime(); now < pressedAt + e.t; now = await gameTime())
+      for (let now = await gameTime(); now < pressedAt + e.t; now = await gameTime()) {
+        assert(Date.now() - started < RUN_LIMIT_MS, `the game did not reach ${e.t} s in time`);
         await page.waitForTimeout(Math.min(50, Math.max(1, (pressedAt + e.t - now) * 1000)));
+      }
       if (e.down) {
         [x, y] = e.down;
         await finger.down(x, y);
