@@ -12,6 +12,9 @@
 #include "app/command_line.h"
 #include "app/content_check.h"
 #include "app/game_level.h"
+#ifdef __EMSCRIPTEN__
+#include "app/browser_loop.h"
+#endif
 #include "app/headless_runner.h"
 #include "app/level_layout.h"
 #include "app/input_script.h"
@@ -51,6 +54,10 @@ int main(int argc, char** argv) {
         std::puts("content ok");
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // In a web page (not under node) the browser runs the frames from here on.
+    if (!app::RunningUnderNode()) return app::RunInBrowser(options);
+#endif
     try {
         std::optional<app::RunSummary> played;
         const char* display = std::getenv("DISPLAY");

@@ -231,6 +231,7 @@ void Build(World& world, const json& doc, const std::string& source, bool asTemp
                 throw LoadError(p.where + ": field \"" + it.key() + "\": " + e.what());
             }
         }
+        if (auto* t = ComponentCast<Transform>(p.component)) t->FieldsWritten();
     }
     // Activation last, parents before children (the caller's scene is not loaded yet).
     for (std::size_t i = 0; i < specs.size(); ++i)

@@ -100,6 +100,24 @@ TEST_F(SceneFileTest, LoadsObjectsHierarchyAndForwardReferencesBeforeAnythingRun
     EXPECT_EQ(la->tints[0].strength, 2);
 }
 
+TEST_F(SceneFileTest, AComponentIdNamesThatComponentAmongOthersOfItsType) {
+    // An object id would stand for the first Linked on "pair"; the component id picks the second.
+    ASSERT_EQ(Load(json::parse(R"({"objects": [
+        {"id": "pair", "components": [{"type": "Linked", "id": "pair.first", "fields": {"speed": 1}},
+                                      {"type": "Linked", "id": "pair.second", "fields": {"speed": 2}}]},
+        {"id": "user", "components": [{"type": "Linked", "fields": {"next": "pair.second"}}]}
+    ]})")), "");
+    SceneObject* pair = world.Find("pair");
+    SceneObject* user = world.Find("user");
+    ASSERT_TRUE(pair && user);
+    std::vector<Linked*> both;
+    pair->GetComponents(both);
+    ASSERT_EQ(both.size(), 2u);
+    auto* next = user->GetComponent<Linked>()->next.get();
+    EXPECT_EQ(next, both[1]);
+    EXPECT_FLOAT_EQ(both[1]->speed, 2.0f);
+}
+
 TEST_F(SceneFileTest, ErrorsNameTheFileObjectAndFieldAndLeaveNothingBehind) {
     struct Case {
         const char* doc;
