@@ -58,11 +58,10 @@ GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
 
     m_coinsBefore = m_store->GetInt("CoinsCount");
     m_world = std::make_unique<engine::World>();
-    m_world->RegisterScene(kLaunchSceneName, [](engine::World& w) { BuildLaunchScene(w); });
-    m_world->RegisterScene(kLevelSceneName, [this](engine::World& w) {
-        m_level = BuildGameScene(w);
-        OnLevelBuilt();
-    });
+    RegisterContentScenes(*m_world, {.onLevelLoaded = [this](const GameLevel& p_level) {
+                                         m_level = p_level;
+                                         OnLevelBuilt();
+                                     }});
     if (!m_world->LoadSceneNow(kLaunchSceneName))
         engine::Log::Error("\"" + std::string(kLaunchSceneName) + "\" did not load", "GameSession");
     // A frame that takes no time: the start screen makes its view, so that PLAY can be pressed
@@ -146,7 +145,7 @@ void GameSession::FeedBot() {
         return;
     }
     if (!m_level.player) return;
-    const BotAction action = m_bot.Decide(m_level, m_options.fps);
+    const BotAction action = m_bot.Decide(m_level, m_options.fps, m_world->timeAsDouble());
     if (action.hold && !m_down[0]) {
         PointerDown(0, kBotFinger);
     } else if (action.hold && action.dragPixels != 0) {

@@ -90,7 +90,7 @@ void WindowRunner::HandleInput() {
             case platform::WindowEvent::Kind::MouseMove: OnMouse(e); break;
             case platform::WindowEvent::Kind::KeyDown: OnKey(e.key); break;
             case platform::WindowEvent::Kind::Focus:
-                if (!e.focused && !m_paused) SetPaused(true, true);
+                if (!e.focused && !m_paused && m_pauseOnFocusLoss) SetPaused(true, true);
                 else if (e.focused && m_paused && m_pausedByFocus) SetPaused(false, false);
                 break;
         }

@@ -58,6 +58,9 @@ public:
     void Render();
     void Present();
 
+    // On by default: losing focus pauses the game as a phone's background does.
+    void SetPauseOnFocusLoss(bool p_on) { m_pauseOnFocusLoss = p_on; }
+
     bool quitRequested() const { return m_quit; }
     bool paused() const { return m_paused; }
     const FrameTimes& lastFrame() const { return m_times; }
@@ -90,6 +93,7 @@ private:
     bool m_finished = false;
     bool m_paused = false;
     bool m_pausedByFocus = false;
+    bool m_pauseOnFocusLoss = true;
     bool m_fingerDown = false;
     bool m_liftWhenResumed = false;  // the button came up during a pause
     bool m_screenshotWanted = false;

@@ -9,10 +9,11 @@ if(NOT EXISTS ${HAIRWHIP_FONT})
 endif()
 # Packaged under /hairwhip so that under node, where the host's folders are mounted, no
 # packaged file lands in a host folder.
-set(HAIRWHIP_PRELOAD --preload-file ${HAIRWHIP_FONT}@/hairwhip/fonts/DejaVuSans-Bold.ttf)
+# SHELL: keeps each flag with its value; CMake would fold a repeated --preload-file into one.
+set(HAIRWHIP_PRELOAD "SHELL:--preload-file ${HAIRWHIP_FONT}@/hairwhip/fonts/DejaVuSans-Bold.ttf")
 set(HAIRWHIP_PACKAGED ${HAIRWHIP_FONT})
 if(EXISTS ${CMAKE_SOURCE_DIR}/content)
-  list(APPEND HAIRWHIP_PRELOAD --preload-file ${CMAKE_SOURCE_DIR}/content@/hairwhip/content)
+  list(APPEND HAIRWHIP_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/hairwhip/content")
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
   list(APPEND HAIRWHIP_PACKAGED ${content_files})
 endif()
@@ -23,9 +24,10 @@ target_link_options(hairwhip PRIVATE
   -sEXIT_RUNTIME=1
   -sENVIRONMENT=web,node
   -sEXPORTED_RUNTIME_METHODS=FS
+  -sUSE_GLFW=3
   -lopenal -lidbfs.js -lnodefs.js
-  --extern-pre-js ${CMAKE_SOURCE_DIR}/web/node.js
-  --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
+  "SHELL:--extern-pre-js ${CMAKE_SOURCE_DIR}/web/node.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   ${HAIRWHIP_PRELOAD})
 set_property(TARGET hairwhip APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js
   ${CMAKE_SOURCE_DIR}/web/node.js ${HAIRWHIP_PACKAGED})

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "engine/scene/serialization_context.h"
+#include "engine/services/json_limits.h"
 
 namespace engine {
 namespace {
@@ -117,16 +117,10 @@ std::shared_ptr<AudioClip> DecodeWav(std::string_view p_bytes, std::string p_nam
 }
 
 std::shared_ptr<AudioClip> ReadWavFile(const std::filesystem::path& p_file) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(p_file, ec);
-    if (ec) throw LoadError("cannot be opened");
-    if (size > kMaxWavFileBytes)
-        throw LoadError("oversized: " + std::to_string(size) + " bytes (at most " + std::to_string(kMaxWavFileBytes) + ")");
-    std::ifstream in(p_file, std::ios::binary);
-    if (!in) throw LoadError("cannot be opened");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size)) throw LoadError("could not be read whole");
+    // Bounded by size first and again while reading, so a device file cannot grow it.
+    std::string bytes;
+    if (auto problem = json_limits::ReadFile(p_file, static_cast<std::size_t>(kMaxWavFileBytes), bytes))
+        throw LoadError(problem->text);
     return DecodeWav(bytes, p_file.stem().string());
 }
 

@@ -24,8 +24,8 @@
 namespace platform {
 namespace {
 
-using LoopbackOpen = ALCdevice*(ALC_APIENTRY*)(const ALCchar*);
-using RenderSamplesFn = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
+using LoopbackOpen = ALCdevice* (*)(const ALCchar*);
+using RenderSamplesFn = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
 
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }

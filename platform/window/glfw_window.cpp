@@ -33,7 +33,9 @@ Key KeyOf(int p_key) {
 // Portrait 9:16, as tall as 960 or 90% of the work area, whichever is less.
 void FitToScreen(int& r_width, int& r_height) {
     int workHeight = 0, workWidth = 0, x = 0, y = 0;
+#ifndef __EMSCRIPTEN__  // the browser's GLFW has no work area; the page sizes the canvas
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(monitor, &x, &y, &workWidth, &workHeight);
+#endif
     r_height = 960;
     if (workHeight > 0) r_height = std::min(r_height, static_cast<int>(workHeight * 0.9));
     r_width = static_cast<int>(std::lround(r_height * 9.0 / 16.0));

@@ -155,5 +155,5 @@ TEST_F(WavReaderTest, BrokenTruncatedAndOversizedFilesAreRefusedNamingTheFile) {
     }
     const std::string huge = ErrorOf("huge.wav");
     EXPECT_NE(huge.find("huge.wav"), std::string::npos) << huge;
-    EXPECT_NE(huge.find("oversized"), std::string::npos) << huge;
+    EXPECT_NE(huge.find("more than the limit"), std::string::npos) << huge;
 }
