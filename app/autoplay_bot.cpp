@@ -3,58 +3,151 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+#include "engine/math/mathf.h"
 
-float AutoplayBot::TargetX(const DemoLevel& p_level, engine::Vector3 p_player) const {
-    float target = p_player.x;
-    float nearest = kLookAhead;
-    for (const auto& pickup : p_level.hairPickups) {
-        if (!pickup || !pickup->sceneObject().activeInHierarchy()) continue;
-        const engine::Vector3 at = pickup->transform().position();
-        const float ahead = at.z - p_player.z;
-        if (ahead > 0.5f && ahead < nearest) {
-            nearest = ahead;
-            target = at.x;
-        }
-    }
-    // The hair trails behind the head: keep out of the saw's lane from well before it until the
-    // hair is past it.
-    if (p_level.buzzSaw) {
-        const engine::Vector3 saw = p_level.buzzSaw->transform().position();
-        const float ahead = saw.z - p_player.z;
-        if (ahead > -12.0f && ahead < 5.0f && std::abs(target - saw.x) < 1.5f)
-            target = saw.x + (saw.x <= 0 ? kLaneX : -kLaneX);
-    }
-    return target;
+namespace app {
+namespace {
+
+constexpr float kHairUnits = 11.0f;     // full hair length behind the head
+constexpr float kBladeMargin = 1.35f;   // blade half width + hair half width + room
+constexpr float kRazorMargin = 0.95f;
+
+std::vector<float> Lanes(const GameLevel& p_level) {
+    if (!p_level.laneX.empty()) return p_level.laneX;
+    return {-7.0f / 3.0f, 0.0f, 7.0f / 3.0f};
 }
 
-BotAction AutoplayBot::Decide(const DemoLevel& p_level, int p_fps) {
+}  // namespace
+
+bool AutoplayBot::RazorCrosses(const RazorObstacle& p_razor, float p_x, engine::Vector3 p_player, float p_hair,
+                               double p_time, float p_startDelay) const {
+    const engine::Vector3 at = p_razor.transform().position();
+    const float ahead = at.z - p_player.z;
+    const float hairReach = p_hair * kHairUnits + 0.5f;
+    if (ahead > kLookAhead || ahead < -hairReach) return false;
+    // The sweep: s(t) = clamp(sin(t w) / 2 + 1/2); its ends follow from where it stands now.
+    const double w = static_cast<double>(p_razor.AnimSpeed) * 2.0 * 3.1415927;
+    auto s = [&](double t) { return std::clamp(std::sin(t * w) * 0.5 + 0.5, 0.0, 1.0); };
+    const float span = p_razor.MaxPos.x - p_razor.MinPos.x;
+    const float minEnd = at.x - span * static_cast<float>(s(p_time));
+    // The hair lies over the razor from when the head reaches it until the tip has passed.
+    const double enter = p_time + p_startDelay + std::max(0.0f, ahead - 1.0f) / kRunSpeed;
+    const double leave = p_time + p_startDelay + (ahead + hairReach) / kRunSpeed + 0.15;
+    for (double t = std::max(p_time, enter - 0.1); t <= leave; t += 1.0 / 60.0)
+        if (std::abs(minEnd + span * static_cast<float>(s(t)) - p_x) < kRazorMargin) return true;
+    return false;
+}
+
+bool AutoplayBot::LaneSafe(const GameLevel& p_level, float p_x, engine::Vector3 p_player, float p_hair,
+                           double p_time, float p_startDelay) const {
+    const float hairReach = p_hair * kHairUnits + 0.6f;
+    for (const auto& saw : p_level.saws) {
+        if (!saw || !saw->activeInHierarchy()) continue;
+        const engine::Vector3 at = saw->transform().position();
+        const float ahead = at.z - p_player.z;
+        if (ahead < 4.0f && ahead > -hairReach && std::abs(at.x - p_x) < kBladeMargin) return false;
+    }
+    for (const auto& razor : p_level.razors)
+        if (razor && RazorCrosses(*razor, p_x, p_player, p_hair, p_time, p_startDelay)) return false;
+    return true;
+}
+
+float AutoplayBot::PickupScore(const GameLevel& p_level, float p_x, engine::Vector3 p_player) const {
+    float score = 0.0f;
+    auto add = [&](const engine::Transform& t, float p_weight) {
+        const engine::Vector3 at = t.position();
+        const float ahead = at.z - p_player.z;
+        if (ahead > 0.3f && ahead < kLookAhead && std::abs(at.x - p_x) < 0.8f) score += p_weight / (1.0f + ahead);
+    };
+    for (const auto& pickup : p_level.hairPickups)
+        if (pickup && pickup->sceneObject().activeInHierarchy()) add(pickup->transform(), 10.0f);
+    for (const auto& hat : p_level.hatPickups)
+        if (hat && hat->sceneObject().activeInHierarchy()) add(hat->transform(), 4.0f);
+    // Enemies that cannot be struck in time cost hair.
+    for (const auto& enemy : p_level.enemies) {
+        if (!enemy || enemy->isDead()) continue;
+        const engine::Vector3 at = enemy->transform().position();
+        const float ahead = at.z - p_player.z;
+        if (ahead > 0.0f && ahead < 6.0f && std::abs(at.x - p_x) < 1.2f) score -= 1.0f;
+    }
+    return score;
+}
+
+BotAction AutoplayBot::Decide(const GameLevel& p_level, int p_fps, double p_time) {
     BotAction action;
-    if (!p_level.player) return action;
+    if (!p_level.player || !p_level.hair) return action;
     const engine::Vector3 player = p_level.player->transform().position();
-    if (player.z >= kFinishZ - 0.5f) return action;  // the level walks the player from here
+    if (player.z >= p_level.finishZ() - 0.5f) return action;  // the level walks the player from here
     if (m_cooldown > 0) --m_cooldown;
     if (m_releaseLeft > 0) {
         --m_releaseLeft;
         return action;
     }
-    action.hold = true;
+    const float hair = p_level.hair->normalizedLength();
 
+    // Strike what stands within the whip's reach ahead (the box reaches 2.4 times the tip's distance).
+    const float reach = std::clamp(2.4f * 10.0f * hair, 2.0f, 5.0f) - 0.4f;
     auto withinReach = [&](engine::Vector3 p_at) {
         const float ahead = p_at.z - player.z;
-        return ahead > 0.0f && ahead < kWhipReach && std::abs(p_at.x - player.x) < 1.5f;
+        return ahead > 0.2f && ahead < reach && std::abs(p_at.x - player.x) < 1.4f;
     };
-    const bool enemyAhead = p_level.enemy && !p_level.enemy->isDead() && withinReach(p_level.enemy->transform().position());
-    const bool wallAhead = p_level.wall && p_level.wall->sceneObject().activeInHierarchy() &&
-                           withinReach(p_level.wall->transform().position());
-    if ((enemyAhead || wallAhead) && m_cooldown == 0) {
+    bool target = false;
+    for (const auto& enemy : p_level.enemies)
+        target = target || (enemy && !enemy->isDead() && withinReach(enemy->transform().position()));
+    for (const auto& wall : p_level.walls)
+        target = target || (wall && wall->sceneObject().activeInHierarchy() && withinReach(wall->transform().position()));
+    // The cut trigger is off while the whip swings and comes back on at its end: a blade that the
+    // hair passes meanwhile would cut it then. No whip beside a blade.
+    for (const auto& saw : p_level.saws) {
+        if (!saw || !saw->activeInHierarchy()) continue;
+        const engine::Vector3 at = saw->transform().position();
+        const float ahead = at.z - player.z;
+        if (ahead < 3.0f && ahead > -(hair * kHairUnits + 0.6f) && std::abs(at.x - player.x) < kBladeMargin)
+            target = false;
+    }
+    if (target && m_cooldown == 0) {
         m_releaseLeft = kReleaseFrames * p_fps / 60;
-        m_cooldown = m_releaseLeft + p_fps;  // a missed strike is not repeated at once
-        action.hold = false;
-        return action;
+        m_cooldown = m_releaseLeft + p_fps / 2;  // a missed strike is not repeated at once
+        return action;                           // let go: the whip swings
     }
 
-    const float dx = TargetX(p_level, player) - player.x;
+    // The best lane that is safe all the way there.
+    const std::vector<float> lanes = Lanes(p_level);
+    const float delay = m_waiting ? 0.3f : 0.0f;
+    float bestX = player.x;
+    float bestScore = -1e9f;
+    bool anySafe = false;
+    for (float x : lanes) {
+        // The lane itself and every lane on the way there (not the one it leaves: out of a lane
+        // that has turned unsafe is the way to go).
+        bool safe = LaneSafe(p_level, x, player, hair, p_time, delay);
+        for (float y : lanes)
+            if (safe && y != x && std::abs(y - player.x) > 0.3f && std::min(player.x, x) < y && y < std::max(player.x, x))
+                safe = LaneSafe(p_level, y, player, hair, p_time, delay);
+        if (!safe) continue;
+        anySafe = true;
+        const float score = PickupScore(p_level, x, player) - 0.05f * std::abs(x - player.x);
+        if (score > bestScore) {
+            bestScore = score;
+            bestX = x;
+        }
+    }
+    if (!anySafe) {
+        // No lane is clear: wait short of the blades (a release swings the whip, which is harmless).
+        bool close = false;
+        for (const auto& razor : p_level.razors)
+            if (razor) {
+                const float ahead = razor->transform().position().z - player.z;
+                close = close || (ahead > 0.0f && ahead < 2.5f);
+            }
+        if (close) {
+            m_waiting = true;
+            return action;
+        }
+    }
+    m_waiting = false;
+    action.hold = true;
+    const float dx = bestX - player.x;
     if (std::abs(dx) > 0.05f) action.dragPixels = std::clamp(dx * kPixelsPerUnit, -kMaxDragPixels, kMaxDragPixels);
     return action;
 }

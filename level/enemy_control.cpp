@@ -8,6 +8,7 @@
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
 #include "engine/scene/scene_object.h"
@@ -30,7 +31,14 @@ constexpr float kFacingDot = 0.99f;  // about 8.1 degrees
 // A leg shorter than this counts as zero length: the direction of a gap this small is mostly
 // rounding noise, and turning towards it would spin the enemy on the spot.
 constexpr float kReachedDistance = 1e-3f;
-
+// Beyond this distance from the main camera an enemy holds its walk where it is: nobody sees it,
+// and a long level then pays each frame only for the enemies near the view.
+constexpr float kWalkRange = 40.0f;
+// No camera comes faster than this, so a far enemy sleeps until the camera could be in range
+// (at most kLongestNap), and costs nothing in the frames between.
+constexpr float kApproachSpeed = 20.0f;
+constexpr float kShortestNap = 0.1f;
+constexpr float kLongestNap = 2.0f;
 
 }  // namespace
 
@@ -46,11 +54,24 @@ void EnemyControl::OnActivate() {
 
 void EnemyControl::OnDeactivate() { StopAllRoutines(); }
 
+float EnemyControl::FarNap() {
+    engine::Camera* viewer = m_viewer.get();
+    if (!viewer || !viewer->isActiveAndEnabled()) {
+        viewer = engine::Camera::main();
+        m_viewer = viewer;
+        if (!viewer) return 0.0f;  // nothing to measure from: walk
+    }
+    const float beyond = engine::Vector3::Distance(viewer->transform().position(), transform().position()) - kWalkRange;
+    if (!(beyond > 0.0f)) return 0.0f;
+    return engine::Mathf::Clamp(beyond / kApproachSpeed, kShortestNap, kLongestNap);
+}
+
 engine::Routine EnemyControl::MoveEnemy() {
     std::size_t leg = 0;  // the leg counter, kept reduced modulo the path's length
     const engine::Vector3 startPos = transform().position();
 
     while (!m_isDead) {
+        for (float nap = FarNap(); nap > 0.0f; nap = FarNap()) co_await engine::Seconds{nap};
         if (walkPositions.empty()) co_return;
         if (!(m_moveSpeed > 0.0f)) {
             co_await engine::NextFrame{};
@@ -70,6 +91,7 @@ engine::Routine EnemyControl::MoveEnemy() {
 
         float legClock = 0.0f;
         while (legClock <= travelTime) {
+            for (float nap = FarNap(); nap > 0.0f; nap = FarNap()) co_await engine::Seconds{nap};
             const float dt = engine::Time::deltaTime();
             const engine::Vector3 dir = (target - transform().position()).normalized();
             // Standing on the target leaves no direction to turn to.

@@ -18,6 +18,11 @@
 //   length: their direction is rounding noise that would turn the enemy on the spot.
 // - A speed that is not above 0 cannot cover a leg: the enemy stands where it is, in its pose,
 //   and the walk looks again each frame (a speed set above 0 later resumes it).
+//
+// An enemy more than 40 units from the main camera holds its walk where it stands (mid-leg,
+// its leg clock stopped) and looks again after a nap as long as the camera would need to come
+// that close at 20 units a second (0.1 to 2 s); so a long level costs per frame only what is near
+// the view. Without a main camera every enemy walks.
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +35,7 @@
 #include "level/walk_point.h"
 
 namespace engine {
+class Camera;
 class Collider;
 }
 class MenAnimation;
@@ -58,9 +64,12 @@ protected:
 
 private:
     void KillEnemy();
+    // 0 while the walk may go on; else how long to sleep before looking again.
+    float FarNap();
 
     engine::Ref<MenAnimation> m_manAnim;
     engine::Ref<engine::Collider> m_collider;
+    engine::Ref<engine::Camera> m_viewer;  // the main camera the enemy last measured from
     bool m_isDead = false;
     float m_moveSpeed = 5.0f;  // units per second
     float m_rotSpeed = 50.0f;  // degrees per second

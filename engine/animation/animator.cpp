@@ -90,31 +90,46 @@ Animator::Slot* Animator::Lookup(std::string_view name, AnimatorParameterType ty
 // ---- Parameters -----------------------------------------------------------------------------
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Slot* s = Lookup(name, AnimatorParameterType::Bool)) s->b = value;
+    if (Slot* s = Lookup(name, AnimatorParameterType::Bool)) {
+        s->b = value;
+        ++m_paramVersion;
+    }
 }
 bool Animator::GetBool(std::string_view name) const {
     const Slot* s = Lookup(name, AnimatorParameterType::Bool, true);
     return s && s->b;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Slot* s = Lookup(name, AnimatorParameterType::Float)) s->f = value;
+    if (Slot* s = Lookup(name, AnimatorParameterType::Float)) {
+        s->f = value;
+        ++m_paramVersion;
+    }
 }
 float Animator::GetFloat(std::string_view name) const {
     const Slot* s = Lookup(name, AnimatorParameterType::Float);
     return s ? s->f : 0.0f;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Slot* s = Lookup(name, AnimatorParameterType::Int)) s->i = value;
+    if (Slot* s = Lookup(name, AnimatorParameterType::Int)) {
+        s->i = value;
+        ++m_paramVersion;
+    }
 }
 int Animator::GetInteger(std::string_view name) const {
     const Slot* s = Lookup(name, AnimatorParameterType::Int);
     return s ? s->i : 0;
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (Slot* s = Lookup(name, AnimatorParameterType::Trigger)) s->b = true;
+    if (Slot* s = Lookup(name, AnimatorParameterType::Trigger)) {
+        s->b = true;
+        ++m_paramVersion;
+    }
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (Slot* s = Lookup(name, AnimatorParameterType::Trigger)) s->b = false;
+    if (Slot* s = Lookup(name, AnimatorParameterType::Trigger)) {
+        s->b = false;
+        ++m_paramVersion;
+    }
 }
 bool Animator::parameterExists(std::string_view name) const {
     return controller && controller->FindParameter(name) >= 0;
@@ -291,8 +306,26 @@ double Animator::FireEvents(const Ref<Animator>& self, const AnimatorController&
     return to;
 }
 
+bool Animator::HasExitTimes(const AnimatorController& c) const {
+    for (int index : c.transitionOrder(m_state))
+        if (c.transitions()[static_cast<std::size_t>(index)].hasExitTime) return true;
+    return false;
+}
+
 void Animator::Advance(float dt, std::string& eventName, Value& eventArgument) {
     if (!Bind() || m_state < 0) return;
+    if (m_resting && m_restSerial == m_stateSerial && m_restParams == m_paramVersion && !m_enterPending) {
+        const AnimatorState& state = m_bound->states()[static_cast<std::size_t>(m_state)];
+        const AnimationClip* clip = state.clip.get();
+        if (!clip || (clip->events().empty() && clip->curves().empty())) {
+            // The clock moves exactly as the full update below would move it.
+            const double remaining = std::isfinite(dt) && dt > 0.0f ? static_cast<double>(dt) : 0.0;
+            const double rate = state.speed;
+            if (remaining > 0.0 && rate > 0.0) m_time = m_time + remaining * rate;
+            return;
+        }
+    }
+    m_resting = false;
     const Ref<Animator> self(this);
     const std::shared_ptr<AnimatorController> keep = m_bound;  // callbacks may replace the controller
     const AnimatorController& c = *keep;
@@ -358,6 +391,13 @@ void Animator::Advance(float dt, std::string& eventName, Value& eventArgument) {
                  "Animator of " + Quoted(sceneObject().name()) + " changed state " +
                      std::to_string(kMaxSwitchesPerUpdate) + " times in one frame; transitions may loop");
     ApplyCurves(c);
+    // No switch this frame: the last look found no transition ready, which holds until the
+    // state, a parameter or (through exit times) the clock changes.
+    if (switches == 0 && !HasExitTimes(c)) {
+        m_resting = true;
+        m_restSerial = m_stateSerial;
+        m_restParams = m_paramVersion;
+    }
 }
 
 void Animator::ApplyCurves(const AnimatorController& c) {

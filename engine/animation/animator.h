@@ -105,6 +105,7 @@ private:
     double FireEvents(const Ref<Animator>& self, const AnimatorController& c, double from, double to,
                       bool includeFrom, std::string& eventName, Value& eventArgument);
     void ApplyCurves(const AnimatorController& c);
+    bool HasExitTimes(const AnimatorController& c) const;
 
     mutable std::shared_ptr<AnimatorController> m_bound;
     mutable std::vector<Slot> m_values;
@@ -113,6 +114,13 @@ private:
     mutable bool m_enterPending = false;
     mutable std::uint32_t m_stateSerial = 0;
     mutable std::vector<Warned> m_warned;
+    // Resting: the last update found no transition ready in this state with these parameters,
+    // and the state has no exit times; while its clip has no events and no curves, an update
+    // then only moves the clock (most figures of a level stand in a looping pose).
+    mutable std::uint32_t m_paramVersion = 0;  // grows with every parameter write
+    bool m_resting = false;
+    std::uint32_t m_restSerial = 0;
+    std::uint32_t m_restParams = 0;
 
     std::vector<Ref<Transform>> m_curveTargets;
     std::uint32_t m_curveSerial = 0;

@@ -111,8 +111,8 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     owner.m_routineSlots.push_back(slot);
     ++m_live;
 
-    Resume(h, slot);  // the first step runs inside the start call
-    if (h.done() || h.promise().stopped) {
+    Resume(h);  // the first step runs inside the start call
+    if (h.promise().over) {
         Free(slot);
         return {};
     }
@@ -142,27 +142,12 @@ void RoutineScheduler::Free(std::uint32_t slot) {
     --m_live;
 }
 
-bool RoutineScheduler::IsRunning(std::uint32_t slot) const {
-    for (std::size_t i = 0; i < m_depth && i < kMaxNesting; ++i)
-        if (m_running[i] == slot) return true;
-    return false;
-}
-
-inline void RoutineScheduler::Resume(Routine::Handle h, std::uint32_t slot) {
-    // Deeper nesting than the table holds is not tracked; such a routine cannot be stopped
-    // from inside itself safely, which no real chain of starts reaches.
-    if (m_depth < kMaxNesting) m_running[m_depth] = slot;
-    ++m_depth;
-    h.resume();
-    --m_depth;
-}
-
 void RoutineScheduler::Stop(RoutineHandle handle) {
     if (!handle || handle.slot >= m_slots.size()) return;
     Entry& e = m_slots[handle.slot];
     if (e.serial != handle.serial) return;
     if (IsRunning(handle.slot))
-        e.handle.promise().stopped = true;  // destroyed once its resume returns
+        e.handle.promise().over = true;  // destroyed once its resume returns
     else
         Free(handle.slot);
 }
@@ -174,7 +159,7 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
         const std::uint32_t slot = owner.m_routineSlots[i];
         Entry& e = m_slots[slot];
         if (IsRunning(slot))
-            e.handle.promise().stopped = true;
+            e.handle.promise().over = true;
         else
             Free(slot);
     }
@@ -184,16 +169,17 @@ void RoutineScheduler::Pass(std::int64_t frame, double time) {
     constexpr double kTimeSlack = 1e-6;
     detail::g_routineClock = {frame, time};
     m_inPass = true;
+    // Routines started meanwhile go to the pending list and stopped ones leave tombstones, so
+    // the order list keeps its storage for the whole pass.
+    OrderItem* const items = m_order.data();
     const std::size_t count = m_order.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const Routine::Handle h = m_order[i].handle;
+        const Routine::Handle h = items[i].handle;
         if (!h) continue;
         auto& p = h.promise();
-        if (p.wakeFrame > frame) continue;
-        if (p.wake == WakeKind::Time && time + kTimeSlack < p.wakeTime) continue;
-        const std::uint32_t slot = m_order[i].slot;
-        Resume(h, slot);
-        if (h.done() || p.stopped) Free(slot);
+        if (p.wakeFrame > frame || time + kTimeSlack < p.wakeTime) continue;
+        Resume(h);
+        if (p.over) Free(items[i].slot);
     }
     // Keep the start order of what is still running, then add what started during the pass.
     if (m_tombstones > 0) {

@@ -14,6 +14,7 @@
 //   capturing lambdas, never with reference parameters that must outlive the first wait.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "engine/coro.h"
 
@@ -33,22 +34,23 @@ struct RoutineClock {
 inline RoutineClock g_routineClock;
 }  // namespace detail
 
-enum class WakeKind : std::uint8_t { NextFrame, Time };
-
 class Routine {
 public:
     struct promise_type {
-        WakeKind wake = WakeKind::NextFrame;
-        bool stopped = false;  // stop requested while it was running
+        // Due once the frame is reached and the game time is at least wakeTime (a next-frame
+        // wait leaves it at minus infinity), so that the scheduler checks both without a branch
+        // on the kind of wait.
         std::int64_t wakeFrame = 0;  // never resume before this frame
         double wakeTime = 0.0;
+        bool running = false;  // its resume is on the call stack
+        bool over = false;     // it returned, or was stopped while running
 
         Routine get_return_object() noexcept {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
+        void return_void() noexcept { over = true; }
         void unhandled_exception() noexcept;
 
         static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
@@ -91,8 +93,8 @@ struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         auto& p = h.promise();
-        p.wake = WakeKind::NextFrame;
         p.wakeFrame = detail::g_routineClock.frame + 1;
+        p.wakeTime = -std::numeric_limits<double>::infinity();
     }
     void await_resume() const noexcept {}
 };
@@ -102,7 +104,6 @@ struct Seconds {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         auto& p = h.promise();
-        p.wake = WakeKind::Time;
         p.wakeFrame = detail::g_routineClock.frame + 1;
         p.wakeTime = detail::g_routineClock.time + static_cast<double>(seconds);
     }

@@ -42,12 +42,15 @@ private:
     static constexpr std::uint32_t kUnlisted = UINT32_MAX;
     void Free(std::uint32_t slot);
     // A routine is running while its resume is on the call stack, which may hold several: a
-    // routine can start another whose first step runs inside the start call.
-    bool IsRunning(std::uint32_t slot) const;
-    static constexpr std::size_t kMaxNesting = 256;
-    std::uint32_t m_running[kMaxNesting];
-    std::size_t m_depth = 0;
-    void Resume(Routine::Handle h, std::uint32_t slot);
+    // routine can start another whose first step runs inside the start call. The mark lives in
+    // the routine's frame, which the resume touches anyway.
+    bool IsRunning(std::uint32_t slot) const { return m_slots[slot].handle.promise().running; }
+    static void Resume(Routine::Handle h) {
+        auto& p = h.promise();
+        p.running = true;
+        h.resume();
+        p.running = false;
+    }
 
     std::vector<Entry> m_slots;
     std::vector<std::uint32_t> m_free;

@@ -11,6 +11,7 @@ namespace engine {
 
 void Transform::Touch() {
     ++m_version;
+    m_hasPosition = m_hasRotation = m_hasScale = false;
     if (m_watchers > 0 && !m_queuedMove) {
         m_queuedMove = true;
         sceneObject().world().NoteMoved(*this);
@@ -38,17 +39,29 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
+// The cached values are computed exactly as an uncached read would, so caching changes no bit.
 Vector3 Transform::position() const {
-    return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+    if (!m_hasPosition) {
+        m_position = m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+        m_hasPosition = true;
+    }
+    return m_position;
 }
 
 Quaternion Transform::rotation() const {
-    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+    if (!m_hasRotation) {
+        m_rotation = m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+        m_hasRotation = true;
+    }
+    return m_rotation;
 }
 
 Vector3 Transform::lossyScale() const {
-    if (!m_parent) return m_localScale;
-    return Vector3::Scale(m_parent->lossyScale(), m_localScale);
+    if (!m_hasScale) {
+        m_lossyScale = m_parent ? Vector3::Scale(m_parent->lossyScale(), m_localScale) : m_localScale;
+        m_hasScale = true;
+    }
+    return m_lossyScale;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

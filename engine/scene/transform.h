@@ -21,6 +21,8 @@ public:
     void SetLocalRotation(Quaternion r);
     void SetLocalScale(Vector3 s);
 
+    // World placement, kept until this transform or an ancestor changes (see Touch), so that
+    // reading what stands still costs no walk up the parents.
     Vector3 position() const;
     Quaternion rotation() const;
     Vector3 lossyScale() const;
@@ -69,6 +71,10 @@ public:
     void Unwatch() { --m_watchers; }
     bool watched() const { return m_watchers > 0; }
 
+    // For code that wrote the registered fields (localPosition, ...) directly, as a scene file
+    // does: drops the cached world placement and counts as a move.
+    void FieldsWritten() { Touch(); }
+
 private:
     friend class SceneObject;
     friend class World;
@@ -82,6 +88,13 @@ private:
     std::uint32_t m_version = 1;
     int m_watchers = 0;
     bool m_queuedMove = false;
+    // World placement cached by the readers; cleared by Touch.
+    mutable bool m_hasPosition = false;
+    mutable bool m_hasRotation = false;
+    mutable bool m_hasScale = false;
+    mutable Vector3 m_position;
+    mutable Quaternion m_rotation;
+    mutable Vector3 m_lossyScale;
 };
 
 }  // namespace engine

@@ -173,6 +173,8 @@ bool GlContext::MakeCurrent() {
     return true;
 }
 
+void GlContext::Finish() { glFinish(); }
+
 void GlContext::ResolveForRead() {
     if (m_resolveFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);

@@ -44,6 +44,8 @@ public:
 
     // Makes this context current and binds its drawing framebuffer with the full viewport.
     bool MakeCurrent();
+    // Waits until every command given so far has been carried out (timing a frame).
+    void Finish();
 
     // The last frame's pixels, RGBA 8-bit, top row first. Resolves multisampling first and
     // leaves the drawing framebuffer bound again.

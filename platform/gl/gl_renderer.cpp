@@ -447,15 +447,29 @@ void GlRenderer::BuildWorldGeometry(const engine::RenderSystem& p_scene, const e
     const engine::Quaternion facing = p_camera.transform().rotation();
     const Vector3 right = facing.right(), up = facing.up();
     p_scene.ForEachParticleEffect([&](const engine::ParticleEffect& effect) {
+        int index = 0;
         for (const engine::ParticleEffect::Particle& p : effect.particles()) {
             const float age = p.lifetime > 0.0f ? engine::Mathf::Clamp01(p.age / p.lifetime) : 0.0f;
             Color color = p.color;
-            color.a *= 1.0f - age * age;
+            color.a *= effect.squares ? 1.0f - age * age * age : 1.0f - age * age;
             if (!(p.size > 0.0f) || !(color.a > 0.0f)) continue;
-            const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            AddQuad(p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u, {0.0f, 0.0f},
-                    {1.0f, 1.0f}, color, m_worldVertices, kDisc);
+            Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            if (effect.squares) {
+                // Pieces tumble, each at its own rate, and are shaded a little apart.
+                const float spin = p.age * (4.0f + static_cast<float>(index % 5)) + static_cast<float>(index);
+                const float c = engine::Mathf::Cos(spin), s = engine::Mathf::Sin(spin);
+                const Vector3 r0 = r, u0 = u;
+                r = r0 * c + u0 * s;
+                u = u0 * c - r0 * s;
+                const float shade = 0.8f + 0.1f * static_cast<float>(index % 3);
+                color = Color(color.r * shade, color.g * shade, color.b * shade, color.a);
+            }
+            AddQuad(p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u,
+                    effect.squares ? m_font.whiteUv() : Vector2(0.0f, 0.0f),
+                    effect.squares ? m_font.whiteUv() : Vector2(1.0f, 1.0f), color, m_worldVertices,
+                    effect.squares ? kSolid : kDisc);
             ++m_stats.particles;
+            ++index;
         }
     });
 }

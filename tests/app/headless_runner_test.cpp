@@ -130,16 +130,17 @@ TEST_F(HeadlessRunTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
     ASSERT_EQ(s.runs.size(), 1u);
 }
 
-TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheEmptyLaneAndLosesWithShortHair) {
-    // Hold, then two drags of half a lane each to the left: they add up to the empty left lane
-    // only if each is taken as a movement from the last position. Let go past the finish.
+TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHair) {
+    // Hold, then two drags of 90 px each to the left: they add up to the left lane, whose saws
+    // leave the hair short, only if each is taken as a movement from the last position. Let go
+    // past the finish.
     app::Options o;
     o.headless = true;
-    o.maxSeconds = 60;
+    o.maxSeconds = 130;
     o.input = WriteFile("left.json", R"({"events": [
         {"t": 0.0, "press": "StartButton"},
         {"t": 0.1, "down": [540, 700]}, {"t": 0.5, "drag": [-90, 0]}, {"t": 0.6, "drag": [-90, 0]},
-        {"t": 29.0, "up": true}, {"t": 29.5, "press": "NoSuchButton"}]})");
+        {"t": 110.0, "up": true}, {"t": 110.5, "press": "NoSuchButton"}]})");
     const app::RunSummary s = app::RunHeadless(o);
     EXPECT_EQ(s.outcome, "defeat") << s.ToJson();
     EXPECT_EQ(s.endScene, 0);

@@ -179,6 +179,23 @@ TEST_F(GameEvents, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
     EXPECT_EQ(calls, (std::vector<std::string>{"meddler"}));
 }
 
+TEST_F(GameEvents, AHandlerRemovingAnEarlierOneLeavesTheRaiseInProgressWhole) {
+    // Removing a handler that already ran shifts the live list under the raise: walking it
+    // would skip b and run c twice.
+    auto& tap = PlayerUIControl::OnInputTap;
+    Recorder c{&calls, "c"};
+    Meddler remover{&calls, nullptr, &a};
+    tap.Subscribe<&Recorder::Hit>(&a);
+    tap.Subscribe<&Meddler::RemoveVictim>(&remover);
+    tap.Subscribe<&Recorder::Hit>(&b);
+    tap.Subscribe<&Recorder::Hit>(&c);
+    tap.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "meddler", "b", "c"}));
+    calls.clear();
+    tap.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"meddler", "b", "c"}));
+}
+
 TEST_F(GameEvents, ANestedRaiseCompletesBeforeTheOuterOneGoesOn) {
     Meddler outer{&calls};
     PlayerUIControl::OnInputTap.Subscribe<&Meddler::RaiseInner>(&outer);

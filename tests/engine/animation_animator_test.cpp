@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/animator_cue.h"
 #include "engine/animation/animator_system.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
@@ -208,6 +209,56 @@ TEST_F(AnimatorTest, ExitTimeTransitionTakesEffectWithinTheFrame) {
     EXPECT_EQ(a.currentStateName(), "Idle_Anim");
     EXPECT_EQ(g_calls, std::vector<std::string>{"hit"});
     EXPECT_FLOAT_EQ(a.normalizedTime(), 0.125f);  // the remaining 0.25 s of a 2 s clip
+}
+
+TEST_F(AnimatorTest, AStandingPoseKeepsItsClockAndWakesForAParameterOrANewEvent) {
+    // A looping pose with nothing to fire rests between updates; what it rests on must wake it.
+    auto pose = Clip("Pose", 2, true);
+    Animator& a = Make(AnimatorController::Builder("C")
+                           .AddTrigger("fall")
+                           .AddFloat("lean")
+                           .AddState("Pose", pose)
+                           .AddState("Fall", Clip("Fall", 1, false))
+                           .AddAnyStateTransition("Fall").WhenTrigger("fall")
+                           .Build());
+    Run(10, 0.25f);
+    EXPECT_EQ(a.currentStateName(), "Pose");
+    EXPECT_FLOAT_EQ(a.normalizedTime(), 1.25f);  // 2.5 s of a 2 s clip
+    pose->AddEvent(1.0f, "Mark", "late");  // the next loop's 1 s point: 3 s
+    Run(2, 0.25f);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"late"});
+    a.SetFloat("lean", 1.0f);  // no transition reads it: still standing
+    world.Step(0.25f);
+    a.SetTrigger("fall");
+    world.Step(0.25f);
+    EXPECT_EQ(a.currentStateName(), "Fall");
+}
+
+TEST_F(AnimatorTest, ExitTimeIsAFractionOfAClipThatIsNotOneSecondLong) {
+    // 0.75 of a 2 s clip is 1.5 s, and 0.25 of a looping 4 s clip comes at 1, 5, 9 ... s; read
+    // as seconds either would be reached early.
+    Animator& once = Make(AnimatorController::Builder("C")
+                              .AddState("Whip", Clip("Whip", 2, false))
+                              .AddState("Idle_Anim", Clip("Idle", 1, true))
+                              .AddTransition("Whip", "Idle_Anim").ExitTime(0.75f)
+                              .Build(), "Once");
+    Animator& loop = Make(AnimatorController::Builder("L")
+                              .AddBool("moving", true)
+                              .AddState("Run", Clip("Run", 4, true))
+                              .AddState("Stop", nullptr)
+                              .AddTransition("Run", "Stop").When("moving", false).ExitTime(0.25f)
+                              .Build(), "Loop");
+    Run(5, 0.25f);  // t = 1.25: past the loop's first point while still moving
+    loop.SetBool("moving", false);
+    EXPECT_EQ(once.currentStateName(), "Whip");
+    EXPECT_FLOAT_EQ(once.normalizedTime(), 0.625f);
+    world.Step(0.5f);  // t = 1.75: crosses 1.5
+    EXPECT_EQ(once.currentStateName(), "Idle_Anim");
+    EXPECT_FLOAT_EQ(once.normalizedTime(), 0.25f);
+    Run(12, 0.25f);  // t = 4.75
+    EXPECT_EQ(loop.currentStateName(), "Run");
+    world.Step(0.25f);  // t = 5: the next loop's point
+    EXPECT_EQ(loop.currentStateName(), "Stop");
 }
 
 TEST_F(AnimatorTest, LoopingExitTimeBelowOneIsReachedOnEveryLoopOnly) {
@@ -451,4 +502,28 @@ TEST_F(AnimatorTest, CurvesPoseTheNamedChildParts) {
     EXPECT_NEAR(a.transform().localScale().x, 1.5f, 1e-5f);
     Run(4, 0.25f);  // t = 1.25: wrapped to 0.25
     EXPECT_NEAR(hand.transform().localPosition().y, 1.0f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, ACueSetsItsTriggerOnTheOtherAnimatorEachTimeItIsSwitchedOn) {
+    Animator& a = Make(AnimatorController::Builder("C")
+                           .AddTrigger("victory")
+                           .AddState("Idle_Anim", Clip("Idle", 1, true))
+                           .AddState("Victory", Clip("Victory", 1, true))
+                           .AddAnyStateTransition("Victory").WhenTrigger("victory")
+                           .Build());
+    SceneObject& cueObject = world.CreateObject("Victory Cue");
+    cueObject.SetActive(false);
+    auto* cue = cueObject.AddComponent<AnimatorCue>();
+    cue->animator = &a;
+    cue->trigger = "victory";
+    world.Step(0.25f);
+    EXPECT_EQ(a.currentStateName(), "Idle_Anim");
+    cueObject.SetActive(true);  // as an end scene's activation track does
+    world.Step(0.25f);
+    EXPECT_EQ(a.currentStateName(), "Victory");
+    a.Play("Idle_Anim");
+    cueObject.SetActive(false);
+    cueObject.SetActive(true);
+    world.Step(0.25f);
+    EXPECT_EQ(a.currentStateName(), "Victory");
 }

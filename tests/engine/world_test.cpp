@@ -208,6 +208,38 @@ TEST_F(WorldTest, DelayedCallsRunInDueOrderAndCancelByName) {
     EXPECT_FALSE(p->IsInvoking("Tick"));
 }
 
+namespace {
+// Five methods, so that delayed calls due together can only keep their order by sequence.
+class Chimes : public Behaviour {
+    ENGINE_COMPONENT(Chimes, Behaviour)
+public:
+    void A() { g_calls.push_back("A"); }
+    void B() { g_calls.push_back("B"); }
+    void C() { g_calls.push_back("C"); }
+    void D() { g_calls.push_back("D"); }
+    void E() { g_calls.push_back("E"); }
+};
+ENGINE_DEFINE_COMPONENT(Chimes, "Chimes")
+void Chimes::Reflect(TypeBuilder<Chimes>& type) {
+    type.methods.add("A", &Chimes::A);
+    type.methods.add("B", &Chimes::B);
+    type.methods.add("C", &Chimes::C);
+    type.methods.add("D", &Chimes::D);
+    type.methods.add("E", &Chimes::E);
+}
+}  // namespace
+
+TEST_F(WorldTest, DelayedCallsDueTogetherRunInTheOrderTheyWereMade) {
+    world.CreateScene("S");
+    auto* chimes = world.CreateObject("O").AddComponent<Chimes>();
+    for (const char* name : {"D", "B", "E", "A", "C", "B", "D"}) chimes->Invoke(name, 0.05f);
+    chimes->Invoke("A", 0.1f);
+    chimes->Invoke("E", 0.0f);
+    g_calls.clear();
+    for (int i = 0; i < 7; ++i) world.Step(kDt);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"E", "D", "B", "E", "A", "C", "B", "D", "A"}));
+}
+
 TEST_F(WorldTest, DelayedCallOfAMissingMethodIsALoggedError) {
     world.CreateScene("S");
     auto* p = world.CreateObject("O").AddComponent<Probe>();
@@ -226,6 +258,36 @@ TEST_F(WorldTest, DelayedCallOfADestroyedOwnerIsDropped) {
     world.DestroyImmediate(o);
     world.Step(kDt);
     EXPECT_TRUE(std::find(g_calls.begin(), g_calls.end(), "p.tick") == g_calls.end());
+}
+
+TEST_F(WorldTest, WorldPlacementFollowsEveryChangeOfTheTransformAndItsParents) {
+    // Readers keep the world placement until something changes it; each change below is read
+    // right after the placement was read (and kept) from the state before.
+    world.CreateScene("S");
+    Transform& root = world.CreateObject("Root").transform();
+    Transform& arm = world.CreateObject("Arm", &root).transform();
+    Transform& hand = world.CreateObject("Hand", &arm).transform();
+    Transform& other = world.CreateObject("Other").transform();
+    arm.SetLocalPosition({0, 0, 1});
+    hand.SetLocalPosition({1, 0, 0});
+    auto expect = [&](Vector3 position, Vector3 scale, const char* after) {
+        EXPECT_NEAR(Vector3::Distance(hand.position(), position), 0.0f, 1e-5f) << after;
+        EXPECT_NEAR(Vector3::Distance(hand.lossyScale(), scale), 0.0f, 1e-5f) << after;
+    };
+    expect({1, 0, 1}, {1, 1, 1}, "own and parent's local positions");
+    root.SetLocalPosition({0, 5, 0});
+    expect({1, 5, 1}, {1, 1, 1}, "a grandparent's move");
+    root.SetLocalRotation(Quaternion::Euler({0, 90, 0}));
+    expect({1, 5, -1}, {1, 1, 1}, "a grandparent's turn");
+    EXPECT_NEAR(Quaternion::Angle(hand.rotation(), Quaternion::Euler({0, 90, 0})), 0.0f, 1e-3f);
+    arm.SetLocalScale({2, 2, 2});
+    expect({1, 5, -2}, {2, 2, 2}, "a parent's scale");
+    other.SetLocalPosition({0, 0, 10});
+    arm.SetParent(&other, false);
+    expect({2, 0, 11}, {2, 2, 2}, "a new parent");
+    EXPECT_NEAR(Quaternion::Angle(hand.rotation(), Quaternion::Identity()), 0.0f, 1e-3f);
+    hand.SetPosition({7, 7, 7});
+    expect({7, 7, 7}, {2, 2, 2}, "a world placement");
 }
 
 TEST_F(WorldTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheTemplate) {

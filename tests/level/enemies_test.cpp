@@ -11,6 +11,7 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
 #include "level/breakable_wall.h"
 #include "level/enemy_control.h"
 #include "level/men_animation.h"
@@ -111,6 +112,21 @@ TEST_F(EnemyTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
     EXPECT_NEAR(reached[0].second, 120, 1);
     EXPECT_NEAR(reached[1].second, 241, 1);
     EXPECT_NEAR(reached[2].second, 241 + 170, 2);
+}
+
+TEST_F(EnemyTest, AnEnemyFarFromTheMainCameraHoldsItsWalkUntilTheCameraComesNear) {
+    SceneObject& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<engine::Camera>();
+    EnemyControl& near = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {0, 0, 30});
+    EnemyControl& far = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {0, 0, 200});
+    Frames(60);
+    ExpectNear(near.transform().position(), {0, 0, 35}, 1e-3f);
+    ExpectNear(far.transform().position(), {0, 0, 200}, 0.0f);
+    cameraObject.transform().SetPosition({0, 0, 190});
+    Frames(150);  // it wakes within its longest nap (2 s), then walks on from where it stood
+    EXPECT_GT(far.transform().position().z, 205.0f);
+    EXPECT_LT(far.transform().position().z, 210.0f);
 }
 
 TEST_F(EnemyTest, ALegOfTenUnitsAtSpeedFiveTakesTwoSeconds) {
