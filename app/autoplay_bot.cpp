@@ -96,6 +96,15 @@ BotAction AutoplayBot::Decide(const GameLevel& p_level, int p_fps, double p_time
         target = target || (enemy && !enemy->isDead() && withinReach(enemy->transform().position()));
     for (const auto& wall : p_level.walls)
         target = target || (wall && wall->sceneObject().activeInHierarchy() && withinReach(wall->transform().position()));
+    // The cut trigger is off while the whip swings and comes back on at its end: a blade that the
+    // hair passes meanwhile would cut it then. No whip beside a blade.
+    for (const auto& saw : p_level.saws) {
+        if (!saw || !saw->activeInHierarchy()) continue;
+        const engine::Vector3 at = saw->transform().position();
+        const float ahead = at.z - player.z;
+        if (ahead < 3.0f && ahead > -(hair * kHairUnits + 0.6f) && std::abs(at.x - player.x) < kBladeMargin)
+            target = false;
+    }
     if (target && m_cooldown == 0) {
         m_releaseLeft = kReleaseFrames * p_fps / 60;
         m_cooldown = m_releaseLeft + p_fps / 2;  // a missed strike is not repeated at once
@@ -109,10 +118,11 @@ BotAction AutoplayBot::Decide(const GameLevel& p_level, int p_fps, double p_time
     float bestScore = -1e9f;
     bool anySafe = false;
     for (float x : lanes) {
-        // The lane itself and every lane on the way there.
+        // The lane itself and every lane on the way there (not the one it leaves: out of a lane
+        // that has turned unsafe is the way to go).
         bool safe = LaneSafe(p_level, x, player, hair, p_time, delay);
         for (float y : lanes)
-            if (safe && y != x && std::min(player.x, x) - 0.1f <= y && y <= std::max(player.x, x) + 0.1f)
+            if (safe && y != x && std::abs(y - player.x) > 0.3f && std::min(player.x, x) < y && y < std::max(player.x, x))
                 safe = LaneSafe(p_level, y, player, hair, p_time, delay);
         if (!safe) continue;
         anySafe = true;

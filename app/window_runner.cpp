@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "engine/render/render_system.h"
 #include "engine/services/log.h"
@@ -78,6 +79,11 @@ bool WindowRunner::Frame() {
     Present();
     m_times.presentMs = MsSince(presentStart);
     RefreshStats();
+    // With --fps N a frame lasts at least 1/N s, so that the fixed steps play in real time; and
+    // where the swap does not wait for the display (a virtual X server), the loop does not spin
+    // faster than kMaxFramesPerSecond.
+    const double least = m_fixedStep ? 1.0 / m_options.fps : 1.0 / kMaxFramesPerSecond;
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(least)));
     return true;
 }
 
