@@ -299,4 +299,19 @@ TEST_F(RenderedFrames, LongHairCoversMorePixelsThanAShortBob) {
     EXPECT_GT(trailing, bob * 3) << bob << " pixels at 0.1, " << trailing << " at 1.0";
 }
 
+
+TEST_F(RenderedFrames, AFrameOfTheLevelTakesAHandfulOfDrawCalls) {
+    // Hundreds of runway pieces, pickups, obstacles and figures: instanced by primitive, with
+    // the strands, lines, shadows and particles in one call and the screens in one more.
+    app::Options o = Options();
+    o.autoplay = true;
+    app::GameSession session(o);
+    StepUntil(session, 12.0);
+    Render(session.world());
+    const platform::GlFrameStats& stats = renderer->lastFrame();
+    EXPECT_GT(stats.meshes, 200);
+    EXPECT_GT(stats.strands, 0);
+    EXPECT_LE(stats.drawCalls, 24) << stats.meshes << " meshes";
+}
+
 }  // namespace
