@@ -3,6 +3,7 @@
 // the level, a knocked-out enemy's coins appearing at its point on screen, the hair showing
 // more of itself when it is longer. Every test skips, naming the reason, without a GL display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -103,7 +104,7 @@ class RenderedFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("hairwhip-frames-" + std::string(info->name()));
+        dir = fs::temp_directory_path() / ("hairwhip-frames-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::string error;

@@ -1,6 +1,7 @@
 // The shipped replays (content/replays/end_scene_N.json): each plays the level headless from the
 // start screen and reaches the end scene its name gives, with the outcome that scene means.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,7 +17,7 @@ class ShippedReplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedReplay, ReachesItsEndScene) {
     const int scene = GetParam();
-    const fs::path data = fs::temp_directory_path() / ("hairwhip-replay-" + std::to_string(scene));
+    const fs::path data = fs::temp_directory_path() / ("hairwhip-replay-" + std::to_string(scene) + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
     app::Options o;
     o.headless = true;
