@@ -57,11 +57,15 @@ sleep 0.5
 
 X=$((WIDTH / 2)); Y=$((HEIGHT * 3 / 4))
 xdotool mousemove --window "$WID" "$X" "$Y" mousedown 1
+# Held for a second, and on a slow frame rate until the game has seen the hold (a stalled frame
+# counts as at most 0.1 s of game time, so a second of the clock can be less in the game).
 sleep 1
+wait_for 20 in_trace '"PlayerUIControl.OnMoveStart"' || fail "holding did not start the run"
 for step in 1 2 3 4 5; do
     xdotool mousemove --window "$WID" $((X + WIDTH * step / 50)) "$Y"
     sleep 0.05
 done
+wait_for 20 in_trace '"PlayerUIControl.OnInputDrag"' || fail "dragging did not steer"
 xdotool mouseup 1
 wait_for 10 in_trace '"PlayerWhipControl.OnWhipStart"' || fail "the release did not whip"
 
