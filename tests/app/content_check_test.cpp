@@ -1,6 +1,7 @@
 // `hairwhip --check-content`: the shipped content passes, and a copy broken in one place is
 // refused with the file, the object and the field at fault.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,9 @@ void ForComponents(json& p_scene, const std::string& p_type, const std::function
 class ContentCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("hairwhip-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // The process id keeps runs of other build folders (sharing /tmp) apart.
+        m_dir = fs::temp_directory_path() / ("hairwhip-content-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::copy(app::DefaultContentDir(), m_dir, fs::copy_options::recursive);
     }

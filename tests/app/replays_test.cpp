@@ -1,6 +1,7 @@
 // The shipped replays (content/replays/end_scene_N.json): each plays the level headless from the
 // start screen and reaches the end scene its name gives, with the outcome that scene means.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,7 +17,8 @@ class ShippedReplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedReplay, ReachesItsEndScene) {
     const int scene = GetParam();
-    const fs::path data = fs::temp_directory_path() / ("hairwhip-replay-" + std::to_string(scene));
+    const fs::path data =
+        fs::temp_directory_path() / ("hairwhip-replay-" + std::to_string(::getpid()) + "-" + std::to_string(scene));
     fs::remove_all(data);
     app::Options o;
     o.headless = true;
@@ -37,7 +39,7 @@ namespace {
 
 // The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
 TEST(Autoplay, TheBotPlaysTheLevelToALongHairWin) {
-    const fs::path data = fs::temp_directory_path() / "hairwhip-autoplay-level";
+    const fs::path data = fs::temp_directory_path() / ("hairwhip-autoplay-level-" + std::to_string(::getpid()));
     fs::remove_all(data);
     app::Options o;
     o.headless = true;
