@@ -97,6 +97,7 @@ private:
     bool m_paused = false;
     bool m_pausedByFocus = false;
     bool m_pauseOnFocusLoss = true;
+    int m_mousePointer = 0;
     bool m_fingerDown = false;
     bool m_liftWhenResumed = false;  // the button came up during a pause
     bool m_screenshotWanted = false;

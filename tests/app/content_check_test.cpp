@@ -41,9 +41,7 @@ void ForComponents(json& p_scene, const std::string& p_type, const std::function
 class ContentCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The process id keeps runs of other build folders (sharing /tmp) apart.
-        m_dir = fs::temp_directory_path() / ("hairwhip-content-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("hairwhip-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::copy(app::DefaultContentDir(), m_dir, fs::copy_options::recursive);
     }

@@ -3,6 +3,7 @@
 // the level, a knocked-out enemy's coins appearing at its point on screen, the hair showing
 // more of itself when it is longer. Every test skips, naming the reason, without a GL display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -103,7 +104,7 @@ class RenderedFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("hairwhip-frames-" + std::string(info->name()));
+        dir = fs::temp_directory_path() / ("hairwhip-frames-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::string error;
@@ -297,6 +298,21 @@ TEST_F(RenderedFrames, LongHairCoversMorePixelsThanAShortBob) {
     const int trailing = greenPixels();
     EXPECT_GT(bob, 50) << "the short hair does not show";
     EXPECT_GT(trailing, bob * 3) << bob << " pixels at 0.1, " << trailing << " at 1.0";
+}
+
+
+TEST_F(RenderedFrames, AFrameOfTheLevelTakesAHandfulOfDrawCalls) {
+    // Hundreds of runway pieces, pickups, obstacles and figures: instanced by primitive, with
+    // the strands, lines, shadows and particles in one call and the screens in one more.
+    app::Options o = Options();
+    o.autoplay = true;
+    app::GameSession session(o);
+    StepUntil(session, 12.0);
+    Render(session.world());
+    const platform::GlFrameStats& stats = renderer->lastFrame();
+    EXPECT_GT(stats.meshes, 200);
+    EXPECT_GT(stats.strands, 0);
+    EXPECT_LE(stats.drawCalls, 24) << stats.meshes << " meshes";
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ class ShippedReplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedReplay, ReachesItsEndScene) {
     const int scene = GetParam();
-    const fs::path data =
-        fs::temp_directory_path() / ("hairwhip-replay-" + std::to_string(::getpid()) + "-" + std::to_string(scene));
+    const fs::path data = fs::temp_directory_path() / ("hairwhip-replay-" + std::to_string(scene) + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
     app::Options o;
     o.headless = true;
@@ -39,7 +38,7 @@ namespace {
 
 // The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
 TEST(Autoplay, TheBotPlaysTheLevelToALongHairWin) {
-    const fs::path data = fs::temp_directory_path() / ("hairwhip-autoplay-level-" + std::to_string(::getpid()));
+    const fs::path data = fs::temp_directory_path() / "hairwhip-autoplay-level";
     fs::remove_all(data);
     app::Options o;
     o.headless = true;
