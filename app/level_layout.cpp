@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
+#include <unistd.h>
 
 #include "app/component_fields.h"
 #include "app/game_level.h"
@@ -332,9 +333,10 @@ void WriteLevelScene(const std::filesystem::path& p_contentDir, const std::files
     if (levelPath.empty() || levelPath.rfind("..", 0) == 0) levelPath = p_layoutFile.filename().generic_string();
     const LevelLayout layout = ParseLevelLayout(text.str(), p_layoutFile.string());
     const json scene = LayOutLevel(layout, p_contentDir, levelPath);
-    // Written beside and renamed over, so a failed write leaves the old scene whole.
+    // Written beside and renamed over, so a failed write leaves the old scene whole (and two
+    // builds writing at once each rename a whole file).
     std::filesystem::path temporary = p_sceneFile;
-    temporary += ".tmp";
+    temporary += ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) throw LayoutError(p_sceneFile.string() + ": cannot be written");

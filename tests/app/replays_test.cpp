@@ -38,7 +38,7 @@ namespace {
 
 // The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
 TEST(Autoplay, TheBotPlaysTheLevelToALongHairWin) {
-    const fs::path data = fs::temp_directory_path() / "hairwhip-autoplay-level";
+    const fs::path data = fs::temp_directory_path() / ("hairwhip-autoplay-level-" + std::to_string(::getpid()));
     fs::remove_all(data);
     app::Options o;
     o.headless = true;
