@@ -45,7 +45,9 @@ for f in "$ROOT"/content/timelines/*.timeline.json; do seed fuzz_asset_loaders "
 for f in "$ROOT"/content/materials/*.material.json; do seed fuzz_asset_loaders "$f" 02; done
 for f in "$ROOT"/content/sounds/*.clip.json; do seed fuzz_asset_loaders "$f" 03; done
 for f in $(ls -S -r "$ROOT"/content/sounds/*.wav 2>/dev/null | head -3); do seed fuzz_asset_loaders "$f" 04; done
-for f in "$ROOT"/tools/fuzz/seeds/input_script/* "$ROOT"/tests/web/replays/*.json; do seed fuzz_input_script "$f"; done
+for f in "$ROOT"/tools/fuzz/seeds/input_script/* "$ROOT"/content/replays/*.json "$ROOT"/tests/web/replays/*.json; do
+    seed fuzz_input_script "$f"
+done
 
 run_one() {
     local target="$1"
