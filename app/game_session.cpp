@@ -77,7 +77,10 @@ GameSession::~GameSession() {
     engine::SettingsStore::SetCurrent(m_previousStore);
 }
 
-void GameSession::OnLevelBuilt() { m_stats.BeginRun(m_level, m_store->GetInt("CoinsCount")); }
+void GameSession::OnLevelBuilt() {
+    m_store->Flush();  // a (re)load ends the run before it: its coins are stored before play goes on
+    m_stats.BeginRun(m_level, m_store->GetInt("CoinsCount"));
+}
 
 void GameSession::PointerDown(int p_pointer, engine::Vector2 p_position) {
     if (!ValidPointer(p_pointer) || m_quit) return;

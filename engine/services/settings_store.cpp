@@ -184,6 +184,9 @@ void MemorySettingsStore::Load(SettingsMap p_values)
 FileSettingsStore::FileSettingsStore(std::filesystem::path p_path, SettingsFileSystem& p_fileSystem)
     : m_path(std::move(p_path)), m_fileSystem(p_fileSystem)
 {
+    // Started here, so that the first save in a frame does not pay for a new thread.
+    m_writer = std::make_unique<SettingsWriter>(m_path, m_fileSystem);
+    m_scratch.reserve(256);
     std::string text;
     bool missing = false;
     if (const auto readError = json_limits::ReadFile(m_path, json_limits::kMaxSettingsBytes, text, &missing)) {
@@ -283,9 +286,6 @@ bool FileSettingsStore::Save()
                  ": the file there could not be read or moved aside; keeping the values in memory");
         }
         return false;
-    }
-    if (!m_writer) {
-        m_writer = std::make_unique<SettingsWriter>(m_path, m_fileSystem);
     }
     EncodeSettingsInto(values(), m_scratch);
     m_writer->Submit(m_scratch);

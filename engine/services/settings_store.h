@@ -110,7 +110,7 @@ private:
 
     std::filesystem::path m_path;
     SettingsFileSystem& m_fileSystem;
-    std::unique_ptr<SettingsWriter> m_writer;  // started by the first save
+    std::unique_ptr<SettingsWriter> m_writer;
     std::uint64_t m_seenWritten = 0;
     bool m_lastWriteOk = true;
     std::string m_scratch;  // the encoded file, its buffer reused
