@@ -1,7 +1,9 @@
 // The renderer drawing a frame of the game as the autoplay plays it (the run stepped to mid-level:
 // player, hair, pickups, enemies, HUD), into an offscreen EGL context at phone sizes. Mesa's
 // software rasteriser takes its thread count from LP_NUM_THREADS, read when the context is made:
-// run once as is (all threads) and once with LP_NUM_THREADS=1. Reports draw calls per frame.
+// run once as is (all threads) and once with LP_NUM_THREADS=1. The third argument is the
+// multisampling (4 as in the window and the captures, 1 for the cheapest frame). Reports draw
+// calls per frame.
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
 
@@ -18,8 +20,9 @@ namespace {
 
 void BM_RenderFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const int samples = static_cast<int>(state.range(2));
     std::string error;
-    auto context = platform::GlContext::CreateHeadless({width, height}, error);
+    auto context = platform::GlContext::CreateHeadless({width, height, samples}, error);
     if (!context) {
         state.SkipWithError(("no headless GL: " + error).c_str());
         return;
@@ -49,6 +52,13 @@ void BM_RenderFrame(benchmark::State& state) {
     context.reset();
     std::filesystem::remove_all(options.dataDir.value());
 }
-BENCHMARK(BM_RenderFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)
+    ->ArgNames({"w", "h", "samples"})
+    ->Args({540, 960, 4})
+    ->Args({1080, 1920, 4})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -87,13 +87,15 @@ void SetColorAttributes() {
     glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(9 * sizeof(float)));
 }
 
-// Instance attributes 2..8 of a mesh VAO, reading the instance buffer from p_offset bytes.
+// Instance attributes 2..11 of a mesh VAO, reading the instance buffer from p_offset bytes: seven
+// vec4 (model columns, base, emission, chequer), then three vec3 (the normal matrix).
 void SetInstanceAttributes(std::size_t p_offset, GLsizei p_stride) {
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 10; ++i) {
         const GLuint location = static_cast<GLuint>(2 + i);
+        const std::size_t at = i < 7 ? static_cast<std::size_t>(i) * 4 : 28 + static_cast<std::size_t>(i - 7) * 3;
         glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, p_stride,
-                              reinterpret_cast<const void*>(p_offset + static_cast<std::size_t>(i) * 4 * sizeof(float)));
+        glVertexAttribPointer(location, i < 7 ? 4 : 3, GL_FLOAT, GL_FALSE, p_stride,
+                              reinterpret_cast<const void*>(p_offset + at * sizeof(float)));
         glVertexAttribDivisor(location, 1);
     }
 }
@@ -370,7 +372,8 @@ void GlRenderer::CollectMeshes(const engine::RenderSystem& p_scene) {
         }
         const Matrix4x4 model = r.transform().localToWorldMatrix();
         const float determinant = model.determinant();
-        if (!(engine::Mathf::Abs(determinant) > 1e-12f)) return;  // flattened to nothing: no area to draw
+        Matrix4x4 inverse;
+        if (!(engine::Mathf::Abs(determinant) > 1e-12f) || !model.TryInverse(inverse)) return;  // flattened: no area
         const bool blended = hair || base.a < 1.0f;
         const int variant = hair ? 2 : (determinant < 0.0f ? 1 : 0);  // a mirroring scale turns the winding over
         const int mesh = MeshIndex(r.mesh);
@@ -387,6 +390,9 @@ void GlRenderer::CollectMeshes(const engine::RenderSystem& p_scene) {
         instance.emission[3] = share;
         instance.checker[0] = checker.r, instance.checker[1] = checker.g, instance.checker[2] = checker.b;
         instance.checker[3] = cell > 0.0f ? cell : 0.0f;
+        // The normal matrix is the inverse's transpose: its columns are the inverse's rows.
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k) instance.normal[c * 3 + k] = inverse.m[k * 4 + c];
         m_batches[batch].push_back(instance);
         ++m_stats.meshes;
     });

@@ -128,6 +128,7 @@ private:
         float base[4];
         float emission[4];  // w: hair share, < 0 for no hair
         float checker[4];   // w: cell size, 0 for none
+        float normal[9];    // inverse transpose of the model's 3 x 3, by columns
     };
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;

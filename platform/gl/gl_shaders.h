@@ -2,7 +2,7 @@
 // The renderer's GLSL ES 3.00 shaders (they also run on WebGL2).
 //
 // Mesh (instanced): per instance a model matrix, a base colour, the emission plus the hair share
-// (w), and a chequer colour plus its cell size (w, 0: none). Lambert light from one fixed sun
+// (w), a chequer colour plus its cell size (w, 0: none), and the normal matrix. Lambert light from one fixed sun
 // plus an even ambient, emission added on top, then distance fog. Hair mode (w >= 0): the strand
 // coordinate runs 0 at the root to 1 at the tip; the part past the share is cut away and the last
 // 30% of what is left fades out, so the strand's end looks soft rather than sliced. A chequered
@@ -30,6 +30,9 @@ layout(location = 5) in vec4 i_model3;
 layout(location = 6) in vec4 i_base;
 layout(location = 7) in vec4 i_emission;  // rgb, w: hair share (< 0: not hair)
 layout(location = 8) in vec4 i_checker;   // rgb, w: cell size (0: none)
+layout(location = 9) in vec3 i_normal0;   // the normal matrix, by columns (made on the CPU)
+layout(location = 10) in vec3 i_normal1;
+layout(location = 11) in vec3 i_normal2;
 uniform mat4 u_viewProj;
 uniform vec4 u_strandAxis;  // strand coordinate = dot(local position, xyz) + w
 out vec3 v_normal;
@@ -40,7 +43,7 @@ flat out vec4 v_emission;
 flat out vec4 v_checker;
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-    v_normal = transpose(inverse(mat3(model))) * a_normal;
+    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
     v_strand = dot(a_position, u_strandAxis.xyz) + u_strandAxis.w;
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
