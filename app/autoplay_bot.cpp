@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/math/mathf.h"
 
@@ -12,9 +13,22 @@ constexpr float kHairUnits = 11.0f;     // full hair length behind the head
 constexpr float kBladeMargin = 1.35f;   // blade half width + hair half width + room
 constexpr float kRazorMargin = 0.95f;
 
-std::vector<float> Lanes(const GameLevel& p_level) {
+constexpr float kDefaultLanes[] = {-7.0f / 3.0f, 0.0f, 7.0f / 3.0f};
+
+std::span<const float> Lanes(const GameLevel& p_level) {
     if (!p_level.laneX.empty()) return p_level.laneX;
-    return {-7.0f / 3.0f, 0.0f, 7.0f / 3.0f};
+    return kDefaultLanes;
+}
+
+// The pieces of a list (in runway order) whose z lies within p_from..p_to: only what is near the
+// player is looked at, so a long level costs a frame what a short one does.
+template <class T>
+std::span<const engine::Ref<T>> Near(const std::vector<engine::Ref<T>>& p_list, float p_from, float p_to) {
+    auto z = [](const engine::Ref<T>& r) { return r ? r->transform().position().z : 0.0f; };
+    auto first = std::lower_bound(p_list.begin(), p_list.end(), p_from,
+                                  [&](const engine::Ref<T>& r, float v) { return z(r) < v; });
+    auto last = std::upper_bound(first, p_list.end(), p_to, [&](float v, const engine::Ref<T>& r) { return v < z(r); });
+    return {first, last};
 }
 
 }  // namespace
@@ -41,13 +55,13 @@ bool AutoplayBot::RazorCrosses(const RazorObstacle& p_razor, float p_x, engine::
 bool AutoplayBot::LaneSafe(const GameLevel& p_level, float p_x, engine::Vector3 p_player, float p_hair,
                            double p_time, float p_startDelay) const {
     const float hairReach = p_hair * kHairUnits + 0.6f;
-    for (const auto& saw : p_level.saws) {
+    for (const auto& saw : Near(p_level.saws, p_player.z - hairReach, p_player.z + 4.0f)) {
         if (!saw || !saw->activeInHierarchy()) continue;
         const engine::Vector3 at = saw->transform().position();
         const float ahead = at.z - p_player.z;
         if (ahead < 4.0f && ahead > -hairReach && std::abs(at.x - p_x) < kBladeMargin) return false;
     }
-    for (const auto& razor : p_level.razors)
+    for (const auto& razor : Near(p_level.razors, p_player.z - hairReach, p_player.z + kLookAhead))
         if (razor && RazorCrosses(*razor, p_x, p_player, p_hair, p_time, p_startDelay)) return false;
     return true;
 }
@@ -59,12 +73,12 @@ float AutoplayBot::PickupScore(const GameLevel& p_level, float p_x, engine::Vect
         const float ahead = at.z - p_player.z;
         if (ahead > 0.3f && ahead < kLookAhead && std::abs(at.x - p_x) < 0.8f) score += p_weight / (1.0f + ahead);
     };
-    for (const auto& pickup : p_level.hairPickups)
+    for (const auto& pickup : Near(p_level.hairPickups, p_player.z, p_player.z + kLookAhead))
         if (pickup && pickup->sceneObject().activeInHierarchy()) add(pickup->transform(), 10.0f);
-    for (const auto& hat : p_level.hatPickups)
+    for (const auto& hat : Near(p_level.hatPickups, p_player.z, p_player.z + kLookAhead))
         if (hat && hat->sceneObject().activeInHierarchy()) add(hat->transform(), 4.0f);
     // Enemies that cannot be struck in time cost hair.
-    for (const auto& enemy : p_level.enemies) {
+    for (const auto& enemy : Near(p_level.enemies, p_player.z, p_player.z + 6.0f)) {
         if (!enemy || enemy->isDead()) continue;
         const engine::Vector3 at = enemy->transform().position();
         const float ahead = at.z - p_player.z;
@@ -92,10 +106,19 @@ BotAction AutoplayBot::Decide(const GameLevel& p_level, int p_fps, double p_time
         return ahead > 0.2f && ahead < reach && std::abs(p_at.x - player.x) < 1.4f;
     };
     bool target = false;
-    for (const auto& enemy : p_level.enemies)
+    for (const auto& enemy : Near(p_level.enemies, player.z, player.z + reach))
         target = target || (enemy && !enemy->isDead() && withinReach(enemy->transform().position()));
-    for (const auto& wall : p_level.walls)
+    for (const auto& wall : Near(p_level.walls, player.z, player.z + reach))
         target = target || (wall && wall->sceneObject().activeInHierarchy() && withinReach(wall->transform().position()));
+    // The cut trigger is off while the whip swings and comes back on at its end: a blade that the
+    // hair passes meanwhile would cut it then. No whip beside a blade.
+    for (const auto& saw : Near(p_level.saws, player.z - (hair * kHairUnits + 0.6f), player.z + 3.0f)) {
+        if (!saw || !saw->activeInHierarchy()) continue;
+        const engine::Vector3 at = saw->transform().position();
+        const float ahead = at.z - player.z;
+        if (ahead < 3.0f && ahead > -(hair * kHairUnits + 0.6f) && std::abs(at.x - player.x) < kBladeMargin)
+            target = false;
+    }
     if (target && m_cooldown == 0) {
         m_releaseLeft = kReleaseFrames * p_fps / 60;
         m_cooldown = m_releaseLeft + p_fps / 2;  // a missed strike is not repeated at once
@@ -103,16 +126,17 @@ BotAction AutoplayBot::Decide(const GameLevel& p_level, int p_fps, double p_time
     }
 
     // The best lane that is safe all the way there.
-    const std::vector<float> lanes = Lanes(p_level);
+    const std::span<const float> lanes = Lanes(p_level);
     const float delay = m_waiting ? 0.3f : 0.0f;
     float bestX = player.x;
     float bestScore = -1e9f;
     bool anySafe = false;
     for (float x : lanes) {
-        // The lane itself and every lane on the way there.
+        // The lane itself and every lane on the way there (not the one it leaves: out of a lane
+        // that has turned unsafe is the way to go).
         bool safe = LaneSafe(p_level, x, player, hair, p_time, delay);
         for (float y : lanes)
-            if (safe && y != x && std::min(player.x, x) - 0.1f <= y && y <= std::max(player.x, x) + 0.1f)
+            if (safe && y != x && std::abs(y - player.x) > 0.3f && std::min(player.x, x) < y && y < std::max(player.x, x))
                 safe = LaneSafe(p_level, y, player, hair, p_time, delay);
         if (!safe) continue;
         anySafe = true;
@@ -125,7 +149,7 @@ BotAction AutoplayBot::Decide(const GameLevel& p_level, int p_fps, double p_time
     if (!anySafe) {
         // No lane is clear: wait short of the blades (a release swings the whip, which is harmless).
         bool close = false;
-        for (const auto& razor : p_level.razors)
+        for (const auto& razor : Near(p_level.razors, player.z, player.z + 2.5f))
             if (razor) {
                 const float ahead = razor->transform().position().z - player.z;
                 close = close || (ahead > 0.0f && ahead < 2.5f);

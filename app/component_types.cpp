@@ -9,6 +9,9 @@
 #include "core/object_pooler.h"
 #include "core/velmora_pool.h"
 #include "core/vrex_manager.h"
+#include "engine/animation/animator_cue.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/break_burst.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
@@ -34,6 +37,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/world_label.h"
 #include "level/affirmation_movement.h"
 #include "level/billboard.h"
 #include "level/breakable_wall.h"
@@ -69,6 +73,7 @@
 #include "ui/in_game_ui_controller.h"
 #include "ui/in_game_ui_model.h"
 #include "ui/in_game_ui_view.h"
+#include "ui/run_coins_text.h"
 #include "ui/post_game_ui_controller.h"
 #include "ui/post_game_ui_model.h"
 #include "ui/post_game_ui_view.h"
@@ -108,6 +113,7 @@ void RegisterComponentTypes() {
     PlayerWhipControl::StaticType();
     PostGameUIController::StaticType();
     RazorObstacle::StaticType();
+    RunCoinsText::StaticType();
     SFXPlayer::StaticType();
     Tobrisk::ObjectPooling::ObjectPool::StaticType();
     Tobrisk::ObjectPooling::ObjectPoolManager::StaticType();
@@ -125,9 +131,12 @@ void RegisterComponentTypes() {
     VelmoraPool::StaticType();
     VrexManager::StaticType();
     engine::Animator::StaticType();
+    engine::AnimatorCue::StaticType();
     engine::AudioSource::StaticType();
     engine::Behaviour::StaticType();
+    engine::BlobShadow::StaticType();
     engine::BoxCollider::StaticType();
+    engine::BreakBurst::StaticType();
     engine::Button::StaticType();
     engine::Camera::StaticType();
     engine::Canvas::StaticType();
@@ -150,6 +159,7 @@ void RegisterComponentTypes() {
     engine::SphereCollider::StaticType();
     engine::Text::StaticType();
     engine::Transform::StaticType();
+    engine::WorldLabel::StaticType();
 }
 
 }  // namespace app

@@ -51,6 +51,7 @@ public:
 
     std::vector<ContentProblem> Run() {
         UseContentFolder(m_dir);
+        engine::AssetDatabase::Clear();  // every file is read afresh
         std::vector<std::string> files;
         std::error_code ec;
         for (fs::recursive_directory_iterator it(m_dir, ec), end; !ec && it != end; it.increment(ec))

@@ -48,6 +48,8 @@ std::filesystem::path DefaultContentDir() {
 
 void UseContentFolder(const std::filesystem::path& p_folder) {
     RegisterComponentTypes();
+    // Assets are cached by content path: another folder's files are other assets.
+    if (engine::AssetDatabase::root() != p_folder) engine::AssetDatabase::Clear();
     engine::AssetDatabase::SetRoot(p_folder);
     engine::RegisterStandardAssetLoaders();
 }

@@ -202,7 +202,7 @@ void GameSession::Quit() {
     m_world->Quit();
     m_quit = true;
     if (m_recorder && m_options.record) m_recorder->Write(*m_options.record);
-    m_saved = m_store->Save();
+    m_saved = m_store->Flush();  // waits for the writer, so "saved" is what is on disk
     if (!m_saved)
         engine::Log::Error("the coin total could not be saved to " + m_store->path().string(), "GameSession");
     m_wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();

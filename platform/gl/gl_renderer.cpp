@@ -265,13 +265,13 @@ void GlRenderer::RenderFrame(engine::World& p_world, const engine::RenderSystem&
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (sky) DrawSky(*camera, scaleX, scaleY);
+    if (sky) DrawSky(*camera);  // in screen pixels, over the whole target
     if (camera) DrawScene(p_scene, *camera, scaleX, scaleY);
     DrawCanvases(p_world, targetWidth, targetHeight);
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawSky(const engine::Camera& p_camera, float p_scaleX, float p_scaleY) {
+void GlRenderer::DrawSky(const engine::Camera& p_camera) {
     // The horizon's height on screen: where a far point straight ahead at eye level lands.
     const engine::Rect pixels = p_camera.pixelRect();
     const engine::Transform& eye = p_camera.transform();
@@ -291,8 +291,6 @@ void GlRenderer::DrawSky(const engine::Camera& p_camera, float p_scaleX, float p
                                                    vertex(x0, y0, bottom), vertex(x1, y1, top), vertex(x1, y0, bottom)});
     };
     band(horizon, pixels.yMax(), m_def.skyHorizon, m_def.skyZenith);
-    (void)p_scaleX;
-    (void)p_scaleY;
     if (m_skyVertices.empty()) return;
     glDisable(GL_DEPTH_TEST);
     UseBlending(false);

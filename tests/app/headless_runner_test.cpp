@@ -1,6 +1,7 @@
 // Whole headless runs of the game as the command line starts them: the bot or a script at the
 // controls, the summary that comes out. Each test plays in a fresh data folder of its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,7 @@ class HeadlessRunTest : public ::testing::Test {
 protected:
     HeadlessRunTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("hairwhip-run-" + std::string(info->name()));
+        m_dir = fs::temp_directory_path() / ("hairwhip-run-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data");
         Keep("HOME", m_home);
