@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The browser build, run headless under node, must play exactly like the native build: for each
-# input script (tests/web/replays), a play the native build records, and a few autoplay runs,
-# the exit code, the summary (without its wall time) and the trace must be the same, byte for
-# byte.
+# input script (tests/web/replays, and the level's own replays in content/replays), a play the
+# native build records, and a few autoplay runs, the exit code, the summary (without its wall
+# time) and the trace must be the same, byte for byte.
 #   node_replay_test.sh NATIVE_GAME WEB_BUILD_DIR
 # Brings WEB_BUILD_DIR up to date first (configuring it when new). Exit 77 (skipped) without
 # emcc or node.
@@ -61,7 +61,8 @@ compare() {
     fi
 }
 
-for script in "$here"/replays/*.json; do
+for script in "$here"/replays/*.json "$root"/content/replays/*.json; do
+    [ -f "$script" ] || continue
     compare "$(basename "$script" .json)" --input "$script"
 done
 # A play recorded by the native build today (the bot's, with its frame times) replays the same
