@@ -28,6 +28,7 @@ std::span<const engine::Ref<T>> Near(const std::vector<engine::Ref<T>>& p_list, 
     auto first = std::lower_bound(p_list.begin(), p_list.end(), p_from,
                                   [&](const engine::Ref<T>& r, float v) { return z(r) < v; });
     auto last = std::upper_bound(first, p_list.end(), p_to, [&](float v, const engine::Ref<T>& r) { return v < z(r); });
+    // Pointer and count: the browser build's library has no span from two iterators.
     return {p_list.data() + (first - p_list.begin()), static_cast<std::size_t>(last - first)};
 }
 

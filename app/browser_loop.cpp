@@ -15,6 +15,7 @@
 #include "engine/scene/serialization_context.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
+#include "platform/audio/openal_audio_device.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/touch/touch_input.h"
 #include "platform/web/web_canvas.h"
@@ -52,6 +53,7 @@ struct BrowserGame {
     platform::TouchInput touch{static_cast<float>(kGameScreenWidth), static_cast<float>(kGameScreenHeight)};
     std::unique_ptr<platform::WebInput> input;
     std::unique_ptr<platform::GlRenderer> renderer;
+    std::unique_ptr<platform::OpenAlAudioDevice> speakers;  // WebAudio; before the session that plays on it
     std::unique_ptr<GameSession> session;
     const engine::MemorySettingsStore* store = nullptr;
     engine::SettingsMap stored;  // what IndexedDB holds
@@ -166,7 +168,11 @@ void Start(const Options& p_options) {
     look.fontPath = kFontPath;
     if (!game->renderer->Init(look, error)) throw std::runtime_error("the renderer cannot start: " + error);
     game->renderer->SetTargetSize(game->canvas->drawWidth(), game->canvas->drawHeight());
-    game->session = std::make_unique<GameSession>(game->options);
+    // The page's sound starts silent; browsers let it play from the first touch (WebInput).
+    std::string soundError;
+    game->speakers = platform::OpenAlAudioDevice::OpenDefault(soundError);
+    game->session = std::make_unique<GameSession>(game->options, game->speakers.get());
+    if (!game->speakers) engine::Log::Info("no sound (" + soundError + "); playing silently", "Browser");
     game->session->world().GetSystem<engine::RenderSystem>().SetBackend(game->renderer.get());
     game->store = dynamic_cast<const engine::MemorySettingsStore*>(&game->session->store());
     if (game->store) game->stored = game->store->values();

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // In a web page (not under node) the browser runs the frames from here on.
     if (!app::RunningUnderNode()) return app::RunInBrowser(options);
+    options.headless = true;  // node has no window, whatever DISPLAY says
 #endif
     try {
         std::optional<app::RunSummary> played;

@@ -7,11 +7,28 @@ set(HAIRWHIP_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 if(NOT EXISTS ${HAIRWHIP_FONT})
   message(FATAL_ERROR "The browser build packages ${HAIRWHIP_FONT} (Debian: fonts-dejavu-core)")
 endif()
+# The font atlas holds printable ASCII and Latin-1 only: the page downloads just those glyphs
+# (11 KB compressed instead of 350 KB; the baked atlas is the same, byte for byte).
+find_program(HAIRWHIP_PYFTSUBSET pyftsubset)
+set(HAIRWHIP_PAGE_FONT ${HAIRWHIP_FONT})
+if(HAIRWHIP_PYFTSUBSET)
+  set(HAIRWHIP_PAGE_FONT ${CMAKE_BINARY_DIR}/DejaVuSans-Bold-latin1.ttf)
+  if(NOT EXISTS ${HAIRWHIP_PAGE_FONT} OR ${HAIRWHIP_FONT} IS_NEWER_THAN ${HAIRWHIP_PAGE_FONT})
+    execute_process(COMMAND ${HAIRWHIP_PYFTSUBSET} ${HAIRWHIP_FONT} --unicodes=U+0020-007E,U+00A0-00FF
+                            --no-hinting --output-file=${HAIRWHIP_PAGE_FONT}
+                    RESULT_VARIABLE subset_failed ERROR_QUIET)
+    if(subset_failed)
+      message(FATAL_ERROR "pyftsubset could not cut ${HAIRWHIP_FONT} down to Latin-1")
+    endif()
+  endif()
+else()
+  message(STATUS "pyftsubset not found (Debian: fonttools): the page gets the whole font")
+endif()
 # Packaged under /hairwhip so that under node, where the host's folders are mounted, no
 # packaged file lands in a host folder.
 # SHELL: keeps each flag with its value; CMake would fold a repeated --preload-file into one.
-set(HAIRWHIP_PRELOAD "SHELL:--preload-file ${HAIRWHIP_FONT}@/hairwhip/fonts/DejaVuSans-Bold.ttf")
-set(HAIRWHIP_PACKAGED ${HAIRWHIP_FONT})
+set(HAIRWHIP_PRELOAD "SHELL:--preload-file ${HAIRWHIP_PAGE_FONT}@/hairwhip/fonts/DejaVuSans-Bold.ttf")
+set(HAIRWHIP_PACKAGED ${HAIRWHIP_PAGE_FONT})
 if(EXISTS ${CMAKE_SOURCE_DIR}/content)
   list(APPEND HAIRWHIP_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/hairwhip/content")
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)

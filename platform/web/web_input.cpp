@@ -38,7 +38,9 @@ EM_BOOL OnTouch(int p_type, const EmscriptenTouchEvent* p_event, void* p_user) {
         }
     }
     if (p_type == EMSCRIPTEN_EVENT_TOUCHEND) web.WakeSound();
-    return EM_TRUE;  // the page does nothing else with the touch
+    // The page does nothing else with the touch; a cancel has nothing to prevent (and the
+    // browser complains when asked to).
+    return p_type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL OnMouse(int p_type, const EmscriptenMouseEvent* p_event, void* p_user) {

@@ -3,8 +3,9 @@
 // holds, drags and lets go through a whole run, and checks in the game's own trace (printed to
 // the console) that the press, the hold, the drags and the whips happened and that the player
 // moved. The play is recorded in the page and replayed by the native build and under node, to
-// the same summary. Then the page is reloaded and the coin total must still be there. Any console
-// error fails the test. Screenshots of the canvas go to the output folder.
+// the same summary and trace. Then the page is reloaded: two fingers play at once (and the
+// system cancels one), and the coin total must still be there. Any console error fails the
+// test. Screenshots of the canvas and the page's recording go to the output folder.
 //
 //   node browser_test.js WEB_BUILD_DIR OUT_DIR [NATIVE_GAME]
 // Without NATIVE_GAME the replay by the native build is left out.
@@ -85,6 +86,7 @@ class Console {
     if (test()) return Promise.resolve();
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error('timed out waiting for ' + what)), timeoutMs);
+      timer.unref();
       this.waiters.push(() => {
         if (!test()) return false;
         clearTimeout(timer);
@@ -96,12 +98,14 @@ class Console {
   events(name) { return this.trace.filter((r) => r.kind === 'event' && r.name === name); }
 }
 
-// Touch through the browser's own input pipeline (CDP), in game-screen pixels.
-class Finger {
+// Touch through the browser's own input pipeline (CDP), in game-screen pixels. Each call sends
+// the fingers that stay on the screen, as a touch screen reports them.
+class Fingers {
   constructor(page, cdp) {
     this.page = page;
     this.cdp = cdp;
     this.box = null;
+    this.on = new Map();  // id -> {x, y}
   }
   async measure() {
     this.box = await this.page.evaluate(() => {
@@ -112,15 +116,17 @@ class Finger {
   toPage(x, y) {
     return {x: this.box.left + (x / GAME_W) * this.box.width, y: this.box.top + (1 - y / GAME_H) * this.box.height};
   }
-  async send(type, points) {
+  async send(type) {
     await this.cdp.send('Input.dispatchTouchEvent', {
       type,
-      touchPoints: points.map((p) => ({...this.toPage(p.x, p.y), id: p.id, radiusX: 4, radiusY: 4, force: 1})),
+      touchPoints: [...this.on].map(([id, p]) => ({...this.toPage(p.x, p.y), id, radiusX: 4, radiusY: 4, force: 1})),
     });
   }
-  down(x, y) { this.at = {x, y, id: 1}; return this.send('touchStart', [this.at]); }
-  move(x, y) { this.at = {...this.at, x, y}; return this.send('touchMove', [this.at]); }
-  up() { return this.send('touchEnd', []); }
+  down(x, y, id = 1) { this.on.set(id, {x, y}); return this.send('touchStart'); }
+  move(x, y, id = 1) { this.on.set(id, {x, y}); return this.send('touchMove'); }
+  up(id = 1) { this.on.delete(id); return this.send('touchEnd'); }
+  // The system takes every touch away (a call, an edge swipe).
+  cancel() { this.on.clear(); return this.send('touchCancel'); }
 }
 
 function runGame(cmd, args, cwd) {
@@ -131,11 +137,15 @@ function runGame(cmd, args, cwd) {
 
 async function main() {
   fs.mkdirSync(outDir, {recursive: true});
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'hairwhip-web-'));
+  const root = path.resolve(__dirname, '../..');  // the game finds its content from here
   const server = await serve(webDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const executablePath = findOnPath('chromium') || findOnPath('chromium-browser');
   assert(executablePath, 'no chromium on PATH (Debian: apt-get install chromium)');
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  // WebGL 2 through ANGLE on Mesa's llvmpipe (the GL the native headless build draws with): twice
+  // the frame rate of SwiftShader here, which stays allowed as the fallback.
+  const args = ['--use-angle=gl-egl', '--ignore-gpu-blocklist', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
   const browser = await chromium.launch({executablePath, args});
   try {
@@ -157,18 +167,21 @@ async function main() {
     await page.locator('#canvas').screenshot({path: path.join(outDir, 'web-start.png')});
 
     // PLAY, tapped where the start screen draws it.
-    const finger = new Finger(page, cdp);
+    const finger = new Fingers(page, cdp);
     await finger.measure();
     const play = finger.toPage(540, 560);
     await page.touchscreen.tap(play.x, play.y);
     await log.until(() => log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Game_Scene'),
                     'the level to load after PLAY', 10000);
 
-    // A whole run by touch, with the timing of a recorded native play (the autoplay bot's):
-    // hold to run, drag to steer, let go to whip, as a player's finger would. Each touch waits
-    // for its game time: a slow software-rendered frame must not put the finger ahead of the game.
-    const plan = JSON.parse(fs.readFileSync(path.join(__dirname, 'replays/native_autoplay_recording.json'), 'utf8'))
-                     .events.filter((e) => e.press === undefined);
+    // A whole run by touch, with the timing of the autoplay bot's play of today's level (recorded
+    // by this build under node): hold to run, drag to steer, let go to whip, as a player's finger
+    // would. Each touch waits for its game time, so that a slow software-rendered frame does not
+    // put the finger ahead of the game.
+    const planFile = path.join(scratch, 'bot-plan.json');
+    runGame([process.execPath, path.join(path.resolve(webDir), 'app.js')],
+            ['--headless', '--autoplay', '--record', planFile, '--data-dir', path.join(scratch, 'plan')], root);
+    const plan = JSON.parse(fs.readFileSync(planFile, 'utf8')).events.filter((e) => e.press === undefined);
     const gameTime = () => page.evaluate(() => Module._hairwhip_game_time());
     const click = log.events('Button.onClick')[0];
     const pressedAt = click ? click.time : await gameTime();
@@ -195,7 +208,11 @@ async function main() {
         shotAt = 0;
       }
     }
-    await log.until(() => log.summaries.length > 0, 'the result screen', RUN_LIMIT_MS);
+    // Real frame times differ from the bot's fixed ones, so the run may not end exactly as the
+    // bot's did: past the plan, the finger holds (the player runs on) until the result screen.
+    if (log.summaries.length === 0 && finger.on.size === 0) await finger.down(540, 700);
+    await log.until(() => log.summaries.length > 0, 'the result screen', RUN_LIMIT_MS - (Date.now() - started));
+    if (finger.on.size > 0) await finger.up();
     const result = JSON.parse(log.summaries[0]);
     console.log(`run by touch: ${result.outcome}, end scene ${result.endScene}, player at z ${result.player.z}, ` +
                 `${result.runs[0].whips} whips, ${result.coinsTotal} coins`);
@@ -218,11 +235,9 @@ async function main() {
     // played on for a few frames after it; a replay ends on that frame, and its quit is traced.)
     await page.evaluate(() => Module._hairwhip_quit());
     const recording = await page.evaluate((file) => Module.FS.readFile(file, {encoding: 'utf8'}), RECORDING);
-    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'hairwhip-web-'));
     const script = path.join(scratch, 'touch-run.json');
     fs.writeFileSync(script, recording);
     fs.copyFileSync(script, path.join(outDir, 'web-touch-run.json'));
-    const root = path.resolve(__dirname, '../..');
     const replays = [['node', [process.execPath, path.join(path.resolve(webDir), 'app.js')]]];
     if (nativeGame) replays.push(['native', [path.resolve(nativeGame)]]);
     const resultFrame = result.frames;
@@ -251,22 +266,62 @@ async function main() {
     log = new Console(page);
     await page.reload();
     await log.until(() => log.lines.some((l) => l.startsWith('hairwhip: first frame at')), 'the reloaded page', 30000);
+    // Two fingers in the level: each is its own pointer, so each press and release reaches the
+    // touch reader, and while both are down the hold runs twice a frame. The first lift stops
+    // every hold (the reader does not tell fingers apart); the system then cancels the touch that
+    // is left, which releases again.
+    await finger.measure();
+    await page.touchscreen.tap(play.x, play.y);
+    await log.until(() => log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Game_Scene'),
+                    'the level after PLAY on the reloaded page', 10000);
+    const reader = (name) => log.events('PlayerUIControl.' + name);
+    const waitGame = async (seconds) => {
+      const until = (await gameTime()) + seconds;
+      while ((await gameTime()) < until) await page.waitForTimeout(20);
+    };
+    await finger.down(400, 700, 1);
+    await waitGame(0.4);
+    await finger.down(700, 900, 2);
+    await waitGame(0.4);
+    await finger.move(760, 900, 2);
+    await waitGame(0.2);
+    await finger.up(1);
+    await waitGame(0.3);
+    await finger.cancel();
+    await waitGame(0.2);
+    assert.strictEqual(reader('OnInputDown').length, 2, 'two fingers should press twice');
+    assert.strictEqual(reader('OnMoveInputRelease').length, 2, 'a lift and a cancel should release twice');
+    assert.strictEqual(reader('OnInputTap').length, 2, 'every release is a tap as well');
+    assert(reader('OnInputDrag').length > 0, 'the second finger\'s drag did not arrive');
+    const holdsPerFrame = new Map();
+    for (const r of reader('OnInputHold')) holdsPerFrame.set(r.frame, (holdsPerFrame.get(r.frame) || 0) + 1);
+    assert(Math.max(...holdsPerFrame.values()) === 2, 'with two fingers down the hold should run twice a frame');
+    const lastHold = Math.max(...holdsPerFrame.keys());
+    const [lifted, cancelled] = reader('OnMoveInputRelease').map((r) => r.frame);
+    assert(lastHold <= lifted && lifted < cancelled, 'the holds did not stop at the first lift');
+    console.log('two fingers: two presses, two holds a frame while both were down, a lift and a cancel released');
+
+    // The coin total, as the reloaded page found it.
     await page.evaluate(() => Module._hairwhip_quit());
     await log.until(() => log.summaries.length > 0, 'the summary after the reload', 5000);
     const reloaded = JSON.parse(log.summaries[0]);
-    assert.strictEqual(reloaded.coinsTotal, result.coinsTotal, 'the coin total did not survive the reload');
-    console.log(`after the reload the coin total is still ${reloaded.coinsTotal}`);
+    assert.strictEqual(reloaded.coinsTotal - reloaded.coinsAdded, result.coinsTotal,
+                       'the coin total did not survive the reload');
+    console.log(`after the reload the coin total was still ${result.coinsTotal}`);
 
     assert.deepStrictEqual(consoleErrors, [], 'console errors');
-    fs.rmSync(scratch, {recursive: true, force: true});
   } finally {
     await browser.close();
     server.close();
+    fs.rmSync(scratch, {recursive: true, force: true});
   }
 }
 
 main().then(
-    () => console.log('browser test passed'),
+    () => {
+      console.log('browser test passed');
+      process.exit(0);  // not waiting for idle keep-alive connections of the server
+    },
     (e) => {
       console.error('browser test FAILED: ' + (e && e.stack || e));
       process.exit(1);

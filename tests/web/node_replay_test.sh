@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build, run headless under node, must play exactly like the native build: for each
-# recorded input script (tests/web/replays) and a few autoplay runs, the exit code, the summary
-# (without its wall time) and the trace must be the same, byte for byte.
+# input script (tests/web/replays, and the level's own replays in content/replays), a play the
+# native build records, and a few autoplay runs, the exit code, the summary (without its wall
+# time) and the trace must be the same, byte for byte.
 #   node_replay_test.sh NATIVE_GAME WEB_BUILD_DIR
 # Brings WEB_BUILD_DIR up to date first (configuring it when new). Exit 77 (skipped) without
 # emcc or node.
@@ -60,9 +61,15 @@ compare() {
     fi
 }
 
-for script in "$here"/replays/*.json; do
+for script in "$here"/replays/*.json "$root"/content/replays/*.json; do
+    [ -f "$script" ] || continue
     compare "$(basename "$script" .json)" --input "$script"
 done
+# A play recorded by the native build today (the bot's, with its frame times) replays the same
+# under node as natively.
+(cd "$root" && "$native" --headless --autoplay --seed 4 --fps 50 --record "$work/native-recording.json" \
+    --data-dir "$work/recording-data" >/dev/null 2>&1) || { echo "the native build could not record a play"; exit 1; }
+compare native-recording --input "$work/native-recording.json"
 compare autoplay-60fps --autoplay --seed 7
 compare autoplay-30fps --autoplay --seed 2 --fps 30
 
