@@ -47,7 +47,7 @@ BotAction AutoplayBot::Decide(const DemoLevel& p_level, int p_fps) {
     BotAction action;
     if (!p_level.player) return action;
     const engine::Vector3 player = p_level.player->transform().position();
-    if (player.z >= kFinishZ - 0.5f) return action;  // the level walks the player from here
+    if (player.z >= m_finishZ - 0.5f) return action;  // the level walks the player from here
     if (m_cooldown > 0) --m_cooldown;
     if (m_releaseLeft > 0) {
         --m_releaseLeft;

@@ -24,6 +24,9 @@ public:
 
     // One decision per frame, at frame rate p_fps.
     BotAction Decide(const DemoLevel& p_level, int p_fps);
+    // Where the finish volume stands along z: the game's own level has it at kFinishZ; a longer
+    // one (the level benchmark's) moves it.
+    void SetFinishZ(float p_z) { m_finishZ = p_z; }
 
 private:
     struct Target {
@@ -40,6 +43,7 @@ private:
     std::size_t m_sortedCount = 0;
     engine::Ref<HairCollectible> m_sortedFirst;
 
+    float m_finishZ = kFinishZ;
     int m_releaseLeft = 0;
     int m_cooldown = 0;
 };

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kWarmupFrames = 60;     // the first second: pools and buffers find their sizes
 constexpr int kMeasuredFrames = 600;  // ten seconds of running, all before the first finish
+constexpr int kMaxWarmupFrames = 60 * 60;
 constexpr std::uint64_t kSeed = 7;
 
 // What the benchmark needs to know of the level.
@@ -47,7 +48,7 @@ void Shift(engine::SceneObject& p_object, float p_dz) {
 
 // Lays K - 1 more copies of the runway's content behind the first; the bot hears of the copied
 // pickups as it hears of the level's own.
-void MultiplyContent(engine::World& p_world, app::DemoLevel& p_level, int p_copies) {
+void MultiplyContent(engine::World& p_world, app::DemoLevel& p_level, app::AutoplayBot& p_bot, int p_copies) {
     engine::SceneObject* runway = Root(p_world, LevelSeam::kRunway);
     if (!runway) return;
     std::vector<engine::SceneObject*> content;
@@ -71,10 +72,11 @@ void MultiplyContent(engine::World& p_world, app::DemoLevel& p_level, int p_copi
     }
     const float end = LevelSeam::kSpan * static_cast<float>(p_copies - 1);
     if (finish) Shift(*finish, end);
+    p_bot.SetFinishZ(LevelSeam::kSpan + end);
     if (engine::SceneObject* director = Root(p_world, LevelSeam::kEnd)) Shift(*director, end);
 }
 
-void BM_LevelFrame(benchmark::State& state) {
+void RunLevelFrames(benchmark::State& state, float p_startZ) {
     const int copies = static_cast<int>(state.range(0));
     bench::Services services;
     engine::Random::InitState(kSeed);
@@ -87,13 +89,16 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError("\"Game_Scene\" did not load");
         return;
     }
-    MultiplyContent(world, level, copies);
+    MultiplyContent(world, level, bot, copies);
     auto& events = world.GetSystem<engine::EventSystem>();
     auto frame = [&] {
         finger.Apply(events, bot.Decide(level, bench::kFps));
         world.Step(bench::kDt);
     };
-    for (int i = 0; i < kWarmupFrames; ++i) frame();
+    // The first second, then on until the runner reaches p_startZ.
+    for (int i = 0; i < kMaxWarmupFrames && (i < kWarmupFrames || level.player->transform().position().z < p_startZ); ++i)
+        frame();
+    const float startZ = level.player->transform().position().z;
 
     std::int64_t framesAllocating = 0;
     {
@@ -107,8 +112,17 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
     state.counters["pickups"] = static_cast<double>(level.hairPickups.size());
     state.counters["objects"] = static_cast<double>(world.objectCount());
-    benchmark::DoNotOptimize(level.player->transform().position());
+    state.counters["from_z"] = startZ;
+    state.counters["to_z"] = level.player->transform().position().z;
 }
+
+// Ten seconds from the first second of the run: the first copy.
+void BM_LevelFrame(benchmark::State& state) { RunLevelFrames(state, 0.0f); }
 BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(10)->Arg(100)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+// Ten seconds into the second copy, once the first has shown every kind of event: pools hold
+// their effects and buffers their sizes, so a steady frame allocates nothing.
+void BM_LevelFrameSecondLap(benchmark::State& state) { RunLevelFrames(state, LevelSeam::kSpan + 3.0f); }
+BENCHMARK(BM_LevelFrameSecondLap)->Arg(10)->Arg(100)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,7 +3,7 @@
 // (llvmpipe) run it twice to compare one thread with all of them:
 //   LP_NUM_THREADS=1 hairwhip_bench --benchmark_filter=RenderFrame
 //   hairwhip_bench --benchmark_filter=RenderFrame
-// Reports the draw calls of the frame (mesh draws, UI quads, glyphs) next to the time.
+// Reports the frame's GL draw calls, and what they drew, next to the time.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -68,7 +68,9 @@ void BM_RenderFrame(benchmark::State& state) {
             }
         }
         const platform::GlFrameStats& drawn = renderer->lastFrame();
-        state.counters["mesh_draws"] = drawn.meshes;
+        state.counters["draw_calls"] = drawn.drawCalls;
+        state.counters["meshes"] = drawn.meshes;
+        state.counters["strands"] = drawn.strands;
         state.counters["ui_quads"] = drawn.uiQuads;
         state.counters["glyphs"] = drawn.glyphs;
         state.counters["line_segments"] = drawn.lineSegments;
