@@ -2,74 +2,166 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+
+#include "engine/math/mathf.h"
 
 namespace app {
+namespace {
 
-void AutoplayBot::SortTargets(const DemoLevel& p_level) {
-    const auto& pickups = p_level.hairPickups;
-    const engine::Ref<HairCollectible> first = pickups.empty() ? nullptr : pickups.front();
-    if (pickups.data() == m_sortedList && pickups.size() == m_sortedCount && first == m_sortedFirst) return;
-    m_sortedList = pickups.data();
-    m_sortedCount = pickups.size();
-    m_sortedFirst = first;
-    m_targets.clear();
-    for (const auto& pickup : pickups)
-        if (pickup) m_targets.push_back({pickup->transform().position().z, pickup});
-    // Stable: pickups at one z keep the list's order, which decides between them.
-    std::stable_sort(m_targets.begin(), m_targets.end(), [](const Target& a, const Target& b) { return a.z < b.z; });
+constexpr float kHairUnits = 11.0f;     // full hair length behind the head
+constexpr float kBladeMargin = 1.35f;   // blade half width + hair half width + room
+constexpr float kRazorMargin = 0.95f;
+
+constexpr float kDefaultLanes[] = {-7.0f / 3.0f, 0.0f, 7.0f / 3.0f};
+
+std::span<const float> Lanes(const GameLevel& p_level) {
+    if (!p_level.laneX.empty()) return p_level.laneX;
+    return kDefaultLanes;
 }
 
-float AutoplayBot::TargetX(const DemoLevel& p_level, engine::Vector3 p_player) {
-    // The nearest active pickup more than 0.5 ahead and less than the look-ahead: the first one
-    // along z past the player that is still there.
-    SortTargets(p_level);
-    float target = p_player.x;
-    auto it = std::partition_point(m_targets.begin(), m_targets.end(),
-                                   [&](const Target& t) { return !(t.z - p_player.z > 0.5f); });
-    for (; it != m_targets.end() && it->z - p_player.z < kLookAhead; ++it) {
-        const HairCollectible* pickup = it->pickup.get();
-        if (!pickup || !pickup->sceneObject().activeInHierarchy()) continue;
-        target = pickup->transform().position().x;
-        break;
-    }
-    // The hair trails behind the head: keep out of the saw's lane from well before it until the
-    // hair is past it.
-    if (p_level.buzzSaw) {
-        const engine::Vector3 saw = p_level.buzzSaw->transform().position();
-        const float ahead = saw.z - p_player.z;
-        if (ahead > -12.0f && ahead < 5.0f && std::abs(target - saw.x) < 1.5f)
-            target = saw.x + (saw.x <= 0 ? kLaneX : -kLaneX);
-    }
-    return target;
+// The pieces of a list (in runway order) whose z lies within p_from..p_to: only what is near the
+// player is looked at, so a long level costs a frame what a short one does.
+template <class T>
+std::span<const engine::Ref<T>> Near(const std::vector<engine::Ref<T>>& p_list, float p_from, float p_to) {
+    auto z = [](const engine::Ref<T>& r) { return r ? r->transform().position().z : 0.0f; };
+    auto first = std::lower_bound(p_list.begin(), p_list.end(), p_from,
+                                  [&](const engine::Ref<T>& r, float v) { return z(r) < v; });
+    auto last = std::upper_bound(first, p_list.end(), p_to, [&](float v, const engine::Ref<T>& r) { return v < z(r); });
+    return {first, last};
 }
 
-BotAction AutoplayBot::Decide(const DemoLevel& p_level, int p_fps) {
+}  // namespace
+
+bool AutoplayBot::RazorCrosses(const RazorObstacle& p_razor, float p_x, engine::Vector3 p_player, float p_hair,
+                               double p_time, float p_startDelay) const {
+    const engine::Vector3 at = p_razor.transform().position();
+    const float ahead = at.z - p_player.z;
+    const float hairReach = p_hair * kHairUnits + 0.5f;
+    if (ahead > kLookAhead || ahead < -hairReach) return false;
+    // The sweep: s(t) = clamp(sin(t w) / 2 + 1/2); its ends follow from where it stands now.
+    const double w = static_cast<double>(p_razor.AnimSpeed) * 2.0 * 3.1415927;
+    auto s = [&](double t) { return std::clamp(std::sin(t * w) * 0.5 + 0.5, 0.0, 1.0); };
+    const float span = p_razor.MaxPos.x - p_razor.MinPos.x;
+    const float minEnd = at.x - span * static_cast<float>(s(p_time));
+    // The hair lies over the razor from when the head reaches it until the tip has passed.
+    const double enter = p_time + p_startDelay + std::max(0.0f, ahead - 1.0f) / kRunSpeed;
+    const double leave = p_time + p_startDelay + (ahead + hairReach) / kRunSpeed + 0.15;
+    for (double t = std::max(p_time, enter - 0.1); t <= leave; t += 1.0 / 60.0)
+        if (std::abs(minEnd + span * static_cast<float>(s(t)) - p_x) < kRazorMargin) return true;
+    return false;
+}
+
+bool AutoplayBot::LaneSafe(const GameLevel& p_level, float p_x, engine::Vector3 p_player, float p_hair,
+                           double p_time, float p_startDelay) const {
+    const float hairReach = p_hair * kHairUnits + 0.6f;
+    for (const auto& saw : Near(p_level.saws, p_player.z - hairReach, p_player.z + 4.0f)) {
+        if (!saw || !saw->activeInHierarchy()) continue;
+        const engine::Vector3 at = saw->transform().position();
+        const float ahead = at.z - p_player.z;
+        if (ahead < 4.0f && ahead > -hairReach && std::abs(at.x - p_x) < kBladeMargin) return false;
+    }
+    for (const auto& razor : Near(p_level.razors, p_player.z - hairReach, p_player.z + kLookAhead))
+        if (razor && RazorCrosses(*razor, p_x, p_player, p_hair, p_time, p_startDelay)) return false;
+    return true;
+}
+
+float AutoplayBot::PickupScore(const GameLevel& p_level, float p_x, engine::Vector3 p_player) const {
+    float score = 0.0f;
+    auto add = [&](const engine::Transform& t, float p_weight) {
+        const engine::Vector3 at = t.position();
+        const float ahead = at.z - p_player.z;
+        if (ahead > 0.3f && ahead < kLookAhead && std::abs(at.x - p_x) < 0.8f) score += p_weight / (1.0f + ahead);
+    };
+    for (const auto& pickup : Near(p_level.hairPickups, p_player.z, p_player.z + kLookAhead))
+        if (pickup && pickup->sceneObject().activeInHierarchy()) add(pickup->transform(), 10.0f);
+    for (const auto& hat : Near(p_level.hatPickups, p_player.z, p_player.z + kLookAhead))
+        if (hat && hat->sceneObject().activeInHierarchy()) add(hat->transform(), 4.0f);
+    // Enemies that cannot be struck in time cost hair.
+    for (const auto& enemy : Near(p_level.enemies, p_player.z, p_player.z + 6.0f)) {
+        if (!enemy || enemy->isDead()) continue;
+        const engine::Vector3 at = enemy->transform().position();
+        const float ahead = at.z - p_player.z;
+        if (ahead > 0.0f && ahead < 6.0f && std::abs(at.x - p_x) < 1.2f) score -= 1.0f;
+    }
+    return score;
+}
+
+BotAction AutoplayBot::Decide(const GameLevel& p_level, int p_fps, double p_time) {
     BotAction action;
-    if (!p_level.player) return action;
+    if (!p_level.player || !p_level.hair) return action;
     const engine::Vector3 player = p_level.player->transform().position();
-    if (player.z >= m_finishZ - 0.5f) return action;  // the level walks the player from here
+    if (player.z >= p_level.finishZ() - 0.5f) return action;  // the level walks the player from here
     if (m_cooldown > 0) --m_cooldown;
     if (m_releaseLeft > 0) {
         --m_releaseLeft;
         return action;
     }
-    action.hold = true;
+    const float hair = p_level.hair->normalizedLength();
 
+    // Strike what stands within the whip's reach ahead (the box reaches 2.4 times the tip's distance).
+    const float reach = std::clamp(2.4f * 10.0f * hair, 2.0f, 5.0f) - 0.4f;
     auto withinReach = [&](engine::Vector3 p_at) {
         const float ahead = p_at.z - player.z;
-        return ahead > 0.0f && ahead < kWhipReach && std::abs(p_at.x - player.x) < 1.5f;
+        return ahead > 0.2f && ahead < reach && std::abs(p_at.x - player.x) < 1.4f;
     };
-    const bool enemyAhead = p_level.enemy && !p_level.enemy->isDead() && withinReach(p_level.enemy->transform().position());
-    const bool wallAhead = p_level.wall && p_level.wall->sceneObject().activeInHierarchy() &&
-                           withinReach(p_level.wall->transform().position());
-    if ((enemyAhead || wallAhead) && m_cooldown == 0) {
+    bool target = false;
+    for (const auto& enemy : Near(p_level.enemies, player.z, player.z + reach))
+        target = target || (enemy && !enemy->isDead() && withinReach(enemy->transform().position()));
+    for (const auto& wall : Near(p_level.walls, player.z, player.z + reach))
+        target = target || (wall && wall->sceneObject().activeInHierarchy() && withinReach(wall->transform().position()));
+    // The cut trigger is off while the whip swings and comes back on at its end: a blade that the
+    // hair passes meanwhile would cut it then. No whip beside a blade.
+    for (const auto& saw : Near(p_level.saws, player.z - (hair * kHairUnits + 0.6f), player.z + 3.0f)) {
+        if (!saw || !saw->activeInHierarchy()) continue;
+        const engine::Vector3 at = saw->transform().position();
+        const float ahead = at.z - player.z;
+        if (ahead < 3.0f && ahead > -(hair * kHairUnits + 0.6f) && std::abs(at.x - player.x) < kBladeMargin)
+            target = false;
+    }
+    if (target && m_cooldown == 0) {
         m_releaseLeft = kReleaseFrames * p_fps / 60;
-        m_cooldown = m_releaseLeft + p_fps;  // a missed strike is not repeated at once
-        action.hold = false;
-        return action;
+        m_cooldown = m_releaseLeft + p_fps / 2;  // a missed strike is not repeated at once
+        return action;                           // let go: the whip swings
     }
 
-    const float dx = TargetX(p_level, player) - player.x;
+    // The best lane that is safe all the way there.
+    const std::span<const float> lanes = Lanes(p_level);
+    const float delay = m_waiting ? 0.3f : 0.0f;
+    float bestX = player.x;
+    float bestScore = -1e9f;
+    bool anySafe = false;
+    for (float x : lanes) {
+        // The lane itself and every lane on the way there (not the one it leaves: out of a lane
+        // that has turned unsafe is the way to go).
+        bool safe = LaneSafe(p_level, x, player, hair, p_time, delay);
+        for (float y : lanes)
+            if (safe && y != x && std::abs(y - player.x) > 0.3f && std::min(player.x, x) < y && y < std::max(player.x, x))
+                safe = LaneSafe(p_level, y, player, hair, p_time, delay);
+        if (!safe) continue;
+        anySafe = true;
+        const float score = PickupScore(p_level, x, player) - 0.05f * std::abs(x - player.x);
+        if (score > bestScore) {
+            bestScore = score;
+            bestX = x;
+        }
+    }
+    if (!anySafe) {
+        // No lane is clear: wait short of the blades (a release swings the whip, which is harmless).
+        bool close = false;
+        for (const auto& razor : Near(p_level.razors, player.z, player.z + 2.5f))
+            if (razor) {
+                const float ahead = razor->transform().position().z - player.z;
+                close = close || (ahead > 0.0f && ahead < 2.5f);
+            }
+        if (close) {
+            m_waiting = true;
+            return action;
+        }
+    }
+    m_waiting = false;
+    action.hold = true;
+    const float dx = bestX - player.x;
     if (std::abs(dx) > 0.05f) action.dragPixels = std::clamp(dx * kPixelsPerUnit, -kMaxDragPixels, kMaxDragPixels);
     return action;
 }

@@ -42,7 +42,10 @@ std::string UsageText() {
            "                [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
            "                [--record RUN.json] [--data-dir DIR] [--frames DIR [--every S]]\n"
            "Without --headless the game opens a window when a display is there, else it plays\n"
-           "itself headless. A headless run prints a JSON summary when it ends.\n";
+           "itself headless. A headless run prints a JSON summary when it ends.\n"
+           "       hairwhip --check-content [DIR]   check the content files (exit 2 on problems)\n"
+           "       hairwhip --layout LEVEL.txt [--out SCENE.json] [--content DIR]\n"
+           "                                        lay a level out into its scene file\n";
 }
 
 ParseResult ParseCommandLine(std::span<const std::string_view> args) {
@@ -101,11 +104,25 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         } else if (a == "--at") {
             if (!value(v) || !ParseSeconds(v, o.screenshotAt) || o.screenshotAt < 0)
                 return fail("--at needs a number of seconds from 0 up");
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) o.content = std::filesystem::path(args[++i]);
+        } else if (a == "--content") {
+            if (!value(v) || v.empty()) return fail("--content needs the path of the content folder");
+            o.content = std::filesystem::path(v);
+        } else if (a == "--layout") {
+            if (!value(v) || v.empty()) return fail("--layout needs the path of a level layout (.txt)");
+            o.layout = std::filesystem::path(v);
+        } else if (a == "--out") {
+            if (!value(v) || v.empty()) return fail("--out needs the path of the scene file to write");
+            o.layoutOut = std::filesystem::path(v);
         } else {
             return fail("unknown option \"" + std::string(a) + "\"");
         }
     }
     if (o.input && o.autoplay) return fail("--input and --autoplay cannot be used together");
+    if (o.layoutOut && !o.layout) return fail("--out goes with --layout");
+    if (o.layout && o.checkContent) return fail("--layout and --check-content cannot be used together");
     if (o.screenshotAt > 0 && !o.screenshot) return fail("--at goes with --screenshot");
     if (everyGiven && !o.framesDir) return fail("--every goes with --frames");
     return r;

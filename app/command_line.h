@@ -5,6 +5,9 @@
 //   hairwhip --headless --input run.json      pointer events at times
 //   ... --trace out.jsonl                     one JSON line per event, sound, log line, SDK call, scene load
 //   ... --screenshot out.png [--at SECONDS]   an offscreen frame in headless runs
+//   hairwhip --check-content [DIR]            checks every content file (exit 2 on problems)
+//   hairwhip --layout LEVEL.txt [--out SCENE.json]   lays a level out into its scene file
+//   ... --content DIR                         the content folder (default: the build's)
 //   ... --record run.json                     every input of the play, replayable with --input
 //   ... --data-dir DIR                        where the coin total and the analytics live
 //   ... --frames DIR [--every SECONDS]        a numbered offscreen frame every 0.5 (or S) simulated seconds
@@ -29,6 +32,10 @@ struct Options {
     std::optional<std::filesystem::path> trace;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;  // 0: the last frame
+    bool checkContent = false;
+    std::optional<std::filesystem::path> content;  // --content, or the folder --check-content names
+    std::optional<std::filesystem::path> layout;
+    std::optional<std::filesystem::path> layoutOut;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> dataDir;  // absent: the user's data folder
     std::optional<std::filesystem::path> framesDir;

@@ -58,11 +58,10 @@ GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
 
     m_coinsBefore = m_store->GetInt("CoinsCount");
     m_world = std::make_unique<engine::World>();
-    m_world->RegisterScene(kLaunchSceneName, [](engine::World& w) { BuildLaunchScene(w); });
-    m_world->RegisterScene(kLevelSceneName, [this](engine::World& w) {
-        m_level = BuildGameScene(w);
-        OnLevelBuilt();
-    });
+    RegisterContentScenes(*m_world, {.onLevelLoaded = [this](const GameLevel& p_level) {
+                                         m_level = p_level;
+                                         OnLevelBuilt();
+                                     }});
     if (!m_world->LoadSceneNow(kLaunchSceneName))
         engine::Log::Error("\"" + std::string(kLaunchSceneName) + "\" did not load", "GameSession");
     // A frame that takes no time: the start screen makes its view, so that PLAY can be pressed
@@ -146,7 +145,7 @@ void GameSession::FeedBot() {
         return;
     }
     if (!m_level.player) return;
-    const BotAction action = m_bot.Decide(m_level, m_options.fps);
+    const BotAction action = m_bot.Decide(m_level, m_options.fps, m_world->timeAsDouble());
     if (action.hold && !m_down[0]) {
         PointerDown(0, kBotFinger);
     } else if (action.hold && action.dragPixels != 0) {
@@ -203,7 +202,7 @@ void GameSession::Quit() {
     m_world->Quit();
     m_quit = true;
     if (m_recorder && m_options.record) m_recorder->Write(*m_options.record);
-    m_saved = m_store->Save();
+    m_saved = m_store->Flush();  // waits for the writer, so "saved" is what is on disk
     if (!m_saved)
         engine::Log::Error("the coin total could not be saved to " + m_store->path().string(), "GameSession");
     m_wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();

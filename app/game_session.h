@@ -19,7 +19,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/command_line.h"
-#include "app/demo_level.h"
+#include "app/game_level.h"
 #include "app/input_recorder.h"
 #include "app/input_script.h"
 #include "app/run_stats.h"
@@ -69,7 +69,7 @@ public:
     void Quit();
 
     engine::World& world() { return *m_world; }
-    const DemoLevel& level() const { return m_level; }
+    const GameLevel& level() const { return m_level; }
     const engine::SettingsStore& store() const { return *m_store; }
     bool resultScreenShown() const;
     // The summary as it stands (complete after Quit).
@@ -96,7 +96,7 @@ private:
     std::unique_ptr<engine::AudioDevice> m_silentAudio;
 
     std::int32_t m_coinsBefore = 0;
-    DemoLevel m_level;
+    GameLevel m_level;
     AutoplayBot m_bot;
     RunStats m_stats;  // before the world, which goes first
     engine::Vector3 m_lastPlayer;

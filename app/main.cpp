@@ -10,7 +10,13 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/content_check.h"
+#include "app/game_level.h"
+#ifdef __EMSCRIPTEN__
+#include "app/browser_loop.h"
+#endif
 #include "app/headless_runner.h"
+#include "app/level_layout.h"
 #include "app/input_script.h"
 #include "app/window_runner.h"
 #include "engine/scene/serialization_context.h"
@@ -27,6 +33,31 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
     }
+    if (options.layout) {
+        const std::filesystem::path content = options.content.value_or(app::DefaultContentDir());
+        const std::filesystem::path out = options.layoutOut.value_or(content / app::kLevelSceneFile);
+        try {
+            app::WriteLevelScene(content, *options.layout, out);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "hairwhip: %s\n", e.what());
+            return 2;
+        }
+        return 0;
+    }
+    if (options.checkContent) {
+        const auto problems = app::CheckContent(options.content.value_or(app::DefaultContentDir()));
+        for (const app::ContentProblem& p : problems) std::fprintf(stderr, "%s\n", p.ToString().c_str());
+        if (!problems.empty()) {
+            std::fprintf(stderr, "hairwhip: %zu content problem(s)\n", problems.size());
+            return 2;
+        }
+        std::puts("content ok");
+        return 0;
+    }
+#ifdef __EMSCRIPTEN__
+    // In a web page (not under node) the browser runs the frames from here on.
+    if (!app::RunningUnderNode()) return app::RunInBrowser(options);
+#endif
     try {
         std::optional<app::RunSummary> played;
         const char* display = std::getenv("DISPLAY");

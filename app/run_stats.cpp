@@ -6,7 +6,7 @@
 namespace app {
 namespace {
 
-int PlayedEndScene(const DemoLevel& p_level) {
+int PlayedEndScene(const GameLevel& p_level) {
     if (!p_level.endScene || !p_level.endScene->director()) return -1;
     const auto& held = p_level.endScene->director()->playableAsset();
     for (std::size_t i = 0; i < p_level.endScenes.size(); ++i)
@@ -32,7 +32,7 @@ RunStats::~RunStats() {
     EndSceneDirectorController::OnEndSceneFinish.Unsubscribe<&RunStats::OnEndSceneFinish>(this);
 }
 
-void RunStats::BeginRun(DemoLevel& p_level, std::int32_t p_coins) {
+void RunStats::BeginRun(GameLevel& p_level, std::int32_t p_coins) {
     m_runs.emplace_back();
     m_walls.clear();
     m_wallsFound = false;
@@ -47,7 +47,7 @@ void RunStats::BeginRun(DemoLevel& p_level, std::int32_t p_coins) {
     }
 }
 
-void RunStats::Refresh(const DemoLevel& p_level, std::int32_t p_coins) {
+void RunStats::Refresh(const GameLevel& p_level, std::int32_t p_coins) {
     RunRecord* run = Current();
     if (!run) return;
     if (!m_wallsFound && p_level.player) {

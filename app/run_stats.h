@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/demo_level.h"
+#include "app/game_level.h"
 #include "app/run_summary.h"
 #include "engine/scene/ref.h"
 
@@ -20,9 +20,9 @@ public:
     RunStats& operator=(const RunStats&) = delete;
 
     // A new run on a freshly built level; p_coins is the stored total at its start.
-    void BeginRun(DemoLevel& p_level, std::int32_t p_coins);
+    void BeginRun(GameLevel& p_level, std::int32_t p_coins);
     // After every frame: reads what the level shows (hair length, walls, the end scene).
-    void Refresh(const DemoLevel& p_level, std::int32_t p_coins);
+    void Refresh(const GameLevel& p_level, std::int32_t p_coins);
 
     const std::vector<RunRecord>& runs() const { return m_runs; }
     bool anyRun() const { return !m_runs.empty(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "engine/render/render_system.h"
 #include "engine/services/log.h"
@@ -29,6 +30,8 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& p_options, const
     std::unique_ptr<WindowRunner> r(new WindowRunner());
     r->m_options = p_options;
     r->m_fixedStep = p_options.fpsGiven;
+    // The bot and scripts play with finger 0; the mouse joins in as another finger.
+    r->m_mousePointer = p_options.autoplay || p_options.input ? 1 : 0;
     r->m_window = platform::GlfwWindow::Create(p_window, r_error);
     if (!r->m_window) return nullptr;
     r->m_renderer = std::make_unique<platform::GlRenderer>();
@@ -78,6 +81,11 @@ bool WindowRunner::Frame() {
     Present();
     m_times.presentMs = MsSince(presentStart);
     RefreshStats();
+    // With --fps N a frame lasts at least 1/N s, so that the fixed steps play in real time; and
+    // where the swap does not wait for the display (a virtual X server), the loop does not spin
+    // faster than kMaxFramesPerSecond.
+    const std::chrono::duration<double> least(m_fixedStep ? 1.0 / m_options.fps : 1.0 / kMaxFramesPerSecond);
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(least));
     return true;
 }
 
@@ -90,7 +98,7 @@ void WindowRunner::HandleInput() {
             case platform::WindowEvent::Kind::MouseMove: OnMouse(e); break;
             case platform::WindowEvent::Kind::KeyDown: OnKey(e.key); break;
             case platform::WindowEvent::Kind::Focus:
-                if (!e.focused && !m_paused) SetPaused(true, true);
+                if (!e.focused && !m_paused && m_pauseOnFocusLoss) SetPaused(true, true);
                 else if (e.focused && m_paused && m_pausedByFocus) SetPaused(false, false);
                 break;
         }
@@ -106,12 +114,12 @@ void WindowRunner::OnMouse(const platform::WindowEvent& p_event) {
             if (m_paused || m_fingerDown) return;
             const auto game = platform::WindowToGameInside(cursor, w, h);
             if (!game) return;  // on the bars
-            m_session->PointerDown(0, *game);
+            m_session->PointerDown(m_mousePointer, *game);
             m_fingerDown = true;
             break;
         }
         case platform::WindowEvent::Kind::MouseMove:
-            if (m_fingerDown && !m_paused) m_session->PointerMove(0, platform::WindowToGame(cursor, w, h));
+            if (m_fingerDown && !m_paused) m_session->PointerMove(m_mousePointer, platform::WindowToGame(cursor, w, h));
             break;
         case platform::WindowEvent::Kind::MouseUp:
             if (!m_fingerDown) return;
@@ -119,8 +127,8 @@ void WindowRunner::OnMouse(const platform::WindowEvent& p_event) {
                 m_liftWhenResumed = true;
                 return;
             }
-            m_session->PointerMove(0, platform::WindowToGame(cursor, w, h));
-            m_session->PointerUp(0);
+            m_session->PointerMove(m_mousePointer, platform::WindowToGame(cursor, w, h));
+            m_session->PointerUp(m_mousePointer);
             m_fingerDown = false;
             break;
         default: break;
@@ -154,7 +162,7 @@ void WindowRunner::SetPaused(bool p_paused, bool p_byFocus) {
     if (!p_paused && m_liftWhenResumed) {
         m_liftWhenResumed = false;
         m_fingerDown = false;
-        m_session->PointerUp(0);
+        m_session->PointerUp(m_mousePointer);
     }
     // The time spent paused is no frame's dt.
     m_lastFrame = Clock::now();

@@ -40,6 +40,8 @@ class WindowRunner {
 public:
     // A frame that took longer than this (a stall, a debugger) advances the game by this much.
     static constexpr float kMaxFrameSeconds = 0.1f;
+    // Frames a second at most, when nothing else (vsync, --fps) paces the loop.
+    static constexpr double kMaxFramesPerSecond = 250.0;
 
     // Opens the window, the renderer on it and the speakers (the silent device and one log line
     // when there are none), then the session. Null with r_error when no window can be had; a
@@ -50,13 +52,17 @@ public:
     WindowRunner(const WindowRunner&) = delete;
     WindowRunner& operator=(const WindowRunner&) = delete;
 
-    // One whole frame; false once the player has quit (the session is ended then).
+    // One whole frame, paced (see kMaxFramesPerSecond); false once the player has quit (the
+    // session is ended then).
     bool Frame();
     // The frame's parts, for whoever times them: HandleInput and Update are the logic.
     void HandleInput();
     void Update();
     void Render();
     void Present();
+
+    // On by default: losing focus pauses the game as a phone's background does.
+    void SetPauseOnFocusLoss(bool p_on) { m_pauseOnFocusLoss = p_on; }
 
     bool quitRequested() const { return m_quit; }
     bool paused() const { return m_paused; }
@@ -90,6 +96,8 @@ private:
     bool m_finished = false;
     bool m_paused = false;
     bool m_pausedByFocus = false;
+    bool m_pauseOnFocusLoss = true;
+    int m_mousePointer = 0;
     bool m_fingerDown = false;
     bool m_liftWhenResumed = false;  // the button came up during a pause
     bool m_screenshotWanted = false;

@@ -1,84 +1,52 @@
-// One frame of the real level drawn by the GL ES renderer into a headless EGL context, at half
-// and at full phone resolution, waited for to the last pixel. On Mesa's software rasteriser
-// (llvmpipe) run it twice to compare one thread with all of them:
-//   LP_NUM_THREADS=1 hairwhip_bench --benchmark_filter=RenderFrame
-//   hairwhip_bench --benchmark_filter=RenderFrame
-// Reports the frame's GL draw calls, and what they drew, next to the time.
+// The renderer drawing a frame of the game as the autoplay plays it (the run stepped to mid-level:
+// player, hair, pickups, enemies, HUD), into an offscreen EGL context at phone sizes. Mesa's
+// software rasteriser takes its thread count from LP_NUM_THREADS, read when the context is made:
+// run once as is (all threads) and once with LP_NUM_THREADS=1. Reports draw calls per frame.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "alloc_counter.h"
-#include "app/demo_level.h"
+#include "app/game_session.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
-#include "engine/services/random.h"
-#include "level_session.h"
 #include "platform/gl/gl_context.h"
 #include "platform/gl/gl_renderer.h"
 
 namespace {
 
-constexpr int kRunFrames = 240;  // four seconds into the run: the hair, pickups and HUD in view
-
 void BM_RenderFrame(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     std::string error;
     auto context = platform::GlContext::CreateHeadless({width, height}, error);
     if (!context) {
-        state.SkipWithError(("no headless GL context: " + error).c_str());
+        state.SkipWithError(("no headless GL: " + error).c_str());
         return;
     }
     auto renderer = std::make_unique<platform::GlRenderer>();
     if (!renderer->Init({}, error)) {
-        state.SkipWithError(("the renderer did not start: " + error).c_str());
+        state.SkipWithError(error.c_str());
         return;
     }
-    // The game lays out in phone pixels whatever the framebuffer; the renderer stretches.
-    engine::Screen::SetSize(1080, 1920);
     renderer->SetTargetSize(width, height);
-
-    bench::Services services;
-    engine::Random::InitState(7);
-    app::DemoLevel level;
-    app::AutoplayBot bot;
-    bench::Finger finger;
+    app::Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.dataDir = std::filesystem::temp_directory_path() / "hairwhip-bench-render";
     {
-        engine::World world;
-        world.RegisterScene(app::kLevelSceneName, [&level](engine::World& w) { level = app::BuildGameScene(w); });
-        if (!world.LoadSceneNow(app::kLevelSceneName)) {
-            state.SkipWithError("\"Game_Scene\" did not load");
-            return;
+        app::GameSession session(options);
+        while (session.world().timeAsDouble() < 8.0 && !session.Done()) session.Step(1.0f / 60.0f);
+        auto& render = session.world().GetSystem<engine::RenderSystem>();
+        for (auto _ : state) {
+            renderer->RenderFrame(session.world(), render);
+            context->Finish();  // the frame drawn, not just queued
         }
-        auto& events = world.GetSystem<engine::EventSystem>();
-        for (int i = 0; i < kRunFrames; ++i) {
-            finger.Apply(events, bot.Decide(level, bench::kFps));
-            world.Step(bench::kDt);
-        }
-        auto& scene = world.GetSystem<engine::RenderSystem>();
-        renderer->RenderFrame(world, scene);  // the first frame sizes the buffers
-        context->Finish();
-        {
-            bench::AllocScope allocs(state);
-            for (auto _ : state) {
-                renderer->RenderFrame(world, scene);
-                context->Finish();
-            }
-        }
-        const platform::GlFrameStats& drawn = renderer->lastFrame();
-        state.counters["draw_calls"] = drawn.drawCalls;
-        state.counters["meshes"] = drawn.meshes;
-        state.counters["strands"] = drawn.strands;
-        state.counters["ui_quads"] = drawn.uiQuads;
-        state.counters["glyphs"] = drawn.glyphs;
-        state.counters["line_segments"] = drawn.lineSegments;
-        state.counters["particles"] = drawn.particles;
-        state.counters["samples"] = context->samples();
-        state.SetLabel(context->glRenderer());
+        state.counters["drawCalls"] = renderer->lastFrame().drawCalls;
+        state.counters["meshes"] = renderer->lastFrame().meshes;
     }
-    renderer.reset();  // before its context
+    renderer.reset();
+    context.reset();
+    std::filesystem::remove_all(options.dataDir.value());
 }
 BENCHMARK(BM_RenderFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
 

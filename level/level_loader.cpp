@@ -13,6 +13,11 @@ void LevelLoader::Reflect(engine::TypeBuilder<LevelLoader>& type) {
     type.fields.add("_dualSaw", &LevelLoader::_dualSaw);
     type.fields.add("_scissors", &LevelLoader::_scissors);
     type.fields.add("_enemyTemplate", &LevelLoader::_enemyTemplate);
+    type.fields.add("_hatTemplates", &LevelLoader::_hatTemplates);
+    type.fields.add("_wallTemplate", &LevelLoader::_wallTemplate);
+    type.fields.add("_razorTemplate", &LevelLoader::_razorTemplate);
+    type.fields.add("_whipTutorialTemplate", &LevelLoader::_whipTutorialTemplate);
+    type.fields.add("_affirmationTemplate", &LevelLoader::_affirmationTemplate);
     type.fields.add("_levelContainer", &LevelLoader::_levelContainer);
     type.fields.add("_endingArea", &LevelLoader::_endingArea);
     type.fields.add("_importText", &LevelLoader::_importText);

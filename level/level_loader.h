@@ -1,9 +1,12 @@
 #pragma once
-// LevelLoader: the settings of a level layout tool (lanes, the templates of the pieces, where
+// LevelLoader: the settings of the level layout tool (lanes, the templates of the pieces, where
 // they go and the level description). The game runs from a level already laid out: nothing here
-// runs while it plays.
+// runs while it plays. The runway is `_laneSize` units wide, split into `_laneDivisions` lanes.
+// Beyond the pieces every level has, the tool places hats (one template per hat index), walls,
+// razors, whip-tutorial volumes and affirmation signs.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
@@ -21,6 +24,11 @@ class LevelLoader : public engine::Behaviour {
     engine::Ref<engine::SceneObject> _dualSaw;
     engine::Ref<engine::SceneObject> _scissors;
     engine::Ref<engine::SceneObject> _enemyTemplate;
+    std::vector<engine::Ref<engine::SceneObject>> _hatTemplates;  // entry i puts on hat i
+    engine::Ref<engine::SceneObject> _wallTemplate;
+    engine::Ref<engine::SceneObject> _razorTemplate;
+    engine::Ref<engine::SceneObject> _whipTutorialTemplate;
+    engine::Ref<engine::SceneObject> _affirmationTemplate;
     engine::Ref<engine::Transform> _levelContainer;
     engine::Ref<engine::Transform> _endingArea;
     std::string _importString;  // the description as text; filled by the tool, never saved

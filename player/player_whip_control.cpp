@@ -142,4 +142,9 @@ void PlayerWhipControl::OnHairLengthUpdate(engine::Vector3 p_pos) {
     if (engine::Transform* tip = m_hairTipEdgeTransform.get()) tip->SetPosition(p_pos);
 }
 
-void PlayerWhipControl::OnPlayerEndEnter() { m_canWhip = false; }
+void PlayerWhipControl::OnPlayerEndEnter() {
+    m_canWhip = false;
+    // From here the marker aims at a multiplier man: it leaves the player, or the walk to the end
+    // spot would carry it off the man.
+    if (engine::Transform* tip = m_hairTipEdgeTransform.get()) tip->SetParent(nullptr, true);
+}

@@ -28,3 +28,17 @@ build_tree() {
     cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
     cmake --build "$ROOT/$dir" -j"$JOBS"
 }
+
+# web_sizes DIR: what a phone downloads of the browser build, each file gzip-compressed.
+web_sizes() {
+    local dir="$1" total=0 f raw gz
+    for f in app.wasm app.data app.js index.html; do
+        [ -f "$dir/$f" ] || continue
+        raw=$(stat -c %s "$dir/$f")
+        gz=$(gzip -9 -c "$dir/$f" | wc -c)
+        total=$((total + gz))
+        printf '  %-10s %9d bytes, %9d gzip-compressed\n' "$f" "$raw" "$gz"
+    done
+    printf '  %-10s %9s        %9d gzip-compressed (%s MB)\n' total "" "$total" \
+        "$(awk -v b="$total" 'BEGIN { printf "%.2f", b / 1048576 }')"
+}

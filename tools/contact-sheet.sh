@@ -21,6 +21,13 @@ if [ ${#frames[@]} -eq 0 ]; then
     exit 1
 fi
 tile=$(( width / columns - 4 ))
-montage "${frames[@]}" -label '%t' -pointsize 11 -tile "${columns}x" -geometry "${tile}x+2+2" \
+# Each frame is shrunk on its own first: a whole run of full-size frames does not fit in
+# ImageMagick's memory limits at once.
+small=$(mktemp -d)
+trap 'rm -rf "$small"' EXIT
+for f in "${frames[@]}"; do
+    convert "$f" -resize "${tile}x" "$small/$(basename "$f")"
+done
+montage "$small"/frame_*.png -label '%t' -pointsize 11 -tile "${columns}x" -geometry "${tile}x+2+2" \
     -background '#202020' -fill '#e0e0e0' "$out"
 echo "contact-sheet: ${#frames[@]} frames -> $out"

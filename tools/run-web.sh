@@ -22,5 +22,7 @@ launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build "$ROOT/build-web" -j"$JOBS"
+echo "What a phone downloads:"
+web_sizes "$ROOT/build-web"
 if [ "$build_only" = 1 ]; then exit 0; fi
 exec node "$ROOT/tools/web-serve.js" "$ROOT/build-web" "$port"

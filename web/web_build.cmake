@@ -26,8 +26,8 @@ target_link_options(hairwhip PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS
   -sUSE_GLFW=3
   -lopenal -lidbfs.js -lnodefs.js
-  --extern-pre-js ${CMAKE_SOURCE_DIR}/web/node.js
-  --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
+  "SHELL:--extern-pre-js ${CMAKE_SOURCE_DIR}/web/node.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   ${HAIRWHIP_PRELOAD})
 set_property(TARGET hairwhip APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js
   ${CMAKE_SOURCE_DIR}/web/node.js ${HAIRWHIP_PACKAGED})

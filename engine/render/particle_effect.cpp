@@ -29,6 +29,7 @@ void ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& type) {
     type.fields.add("gravityModifier", &ParticleEffect::gravityModifier);
     type.fields.add("maxParticles", &ParticleEffect::maxParticles);
     type.fields.add("playOnAwake", &ParticleEffect::playOnAwake);
+    type.fields.add("squares", &ParticleEffect::squares);
     type.methods.add("Play", &ParticleEffect::Play);
     type.methods.add("Stop", &ParticleEffect::Stop);
 }

@@ -44,6 +44,7 @@ public:
     float gravityModifier = 0.0f;  // times world gravity (0, -9.81, 0)
     int maxParticles = 100;
     bool playOnAwake = true;
+    bool squares = false;  // drawn as tumbling square pieces (debris) rather than round discs
 
     // One constant start colour for the particles emitted from now on.
     void SetStartColor(Color p_color) { startColor = p_color; }

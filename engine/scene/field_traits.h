@@ -176,11 +176,13 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
         d = std::dynamic_pointer_cast<A>(asset);
         if (asset && !d) ctx.Fail("asset " + detail::Shown(v) + " is of another kind");
     }
+    // An asset made in memory has no file to name: it is written as none, so the file loads.
     static void Save(const std::shared_ptr<A>& s, nlohmann::json& out, SaveContext& ctx) {
-        if (s)
-            out = ctx.AssetPath(s.get());
-        else
+        std::string path = s ? ctx.AssetPath(s.get()) : std::string();
+        if (path.empty())
             out = nullptr;
+        else
+            out = std::move(path);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_file.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -312,8 +314,17 @@ public:
                 return;
             }
         }
-        out = nullptr;  // outside the scene: not written
+        // A template read from a file is named by its path; anything else outside the scene is
+        // not written.
+        out = nullptr;
+        if (const TemplateLibrary* library = templates) {
+            const auto* c = dynamic_cast<const Component*>(object);
+            const Object* root = c ? static_cast<const Object*>(&c->sceneObject()) : object;
+            for (const auto& [path, tree] : library->loaded)
+                if (tree.get() == root) out = "@" + path;
+        }
     }
+    const TemplateLibrary* templates = nullptr;
     std::string AssetPath(const Asset* asset) override { return asset->assetPath(); }
 };
 
@@ -322,12 +333,30 @@ void Collect(const SceneObject& o, std::vector<const SceneObject*>& out) {
     for (Transform* child : o.transform().children()) Collect(child->sceneObject(), out);
 }
 
+// Every number the engine keeps is single precision: each is written as the shortest decimal
+// that reads back as the same float (0.3, not 0.30000001192092896).
+void ShortestFloats(json& value) {
+    if (value.is_number_float()) {
+        const float f = static_cast<float>(value.get<double>());
+        if (!std::isfinite(f)) return;
+        char text[32];
+        for (int digits = 1; digits <= 9; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(f));
+            if (std::strtof(text, nullptr) == f) break;
+        }
+        value = std::strtod(text, nullptr);
+    } else if (value.is_structured()) {
+        for (auto& item : value) ShortestFloats(item);
+    }
+}
+
 }  // namespace
 
 json SceneFile::ToJson(const Scene& scene) {
     std::vector<const SceneObject*> all;
     for (const SceneObject* root : scene.roots()) Collect(*root, all);
     IdSaveContext ctx;
+    if (World* world = World::CurrentOrNull()) ctx.templates = world->FindSystem<TemplateLibrary>();
     std::map<std::string, int> used;
     for (const SceneObject* o : all) {
         std::string id = o->name().empty() ? "object" : o->name();
@@ -377,7 +406,9 @@ json SceneFile::ToJson(const Scene& scene) {
         if (!comps.empty()) spec["components"] = comps;
         objects.push_back(spec);
     }
-    return json{{"objects", objects}};
+    json doc{{"objects", objects}};
+    ShortestFloats(doc);
+    return doc;
 }
 
 void SceneFile::Save(const Scene& scene, const std::filesystem::path& file) {

@@ -36,7 +36,9 @@ public:
     // Registers a scene whose builder loads the file.
     static void RegisterScene(World& world, std::string sceneName, std::filesystem::path file);
 
-    // Writes a scene: fields equal to a fresh component's are left out; keys in fixed order.
+    // Writes a scene: fields equal to a fresh component's are left out; keys in fixed order. A
+    // reference to a template read from a file is written as "@path"; an asset made in memory
+    // (no path) as null. What the writer writes, the reader reads back unchanged.
     static nlohmann::json ToJson(const Scene& scene);
     static void Save(const Scene& scene, const std::filesystem::path& file);
 };

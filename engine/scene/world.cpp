@@ -177,7 +177,7 @@ void World::Step(float dt) {
     FlushDestroyed();
     compact();
     SettingsStore& store = SettingsStore::Current();
-    if (store.dirty()) store.Save();
+    store.Save();  // hands changes to the writer; never waits for the disk
 }
 
 void World::Quit() {
@@ -188,6 +188,7 @@ void World::Quit() {
     });
     for (auto& ref : all)
         if (Behaviour* b = ref.get()) b->OnQuit();
+    SettingsStore::Current().Flush();  // what the quit handlers stored, too
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------

@@ -1,10 +1,7 @@
 #include "engine/services/settings_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +14,7 @@
 
 #include "engine/services/json_limits.h"
 #include "engine/services/log.h"
+#include "engine/services/settings_writer.h"
 
 namespace engine {
 
@@ -77,11 +75,6 @@ std::string Quoted(const std::filesystem::path& p_path)
     return "\"" + p_path.string() + "\"";
 }
 
-std::string ErrnoText(int p_errno)
-{
-    return std::strerror(p_errno);
-}
-
 // Renames the file to <name>.corrupt, or .corrupt.1, .corrupt.2, ... if taken. Returns the new
 // path, or nothing with r_error set.
 std::optional<std::filesystem::path> SetAside(const std::filesystem::path& p_path, std::string& r_error)
@@ -104,35 +97,15 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& p_pat
     return std::nullopt;
 }
 
-bool WriteAll(int p_fd, std::string_view p_text)
-{
-    while (!p_text.empty()) {
-        const ssize_t n = ::write(p_fd, p_text.data(), p_text.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        p_text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Makes a rename inside the folder durable; a failure here loses nothing that is not also lost
-// by a power cut a moment earlier, so it is not reported.
-void SyncFolder(const std::filesystem::path& p_folder)
-{
-    const int fd = ::open(p_folder.empty() ? "." : p_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 SettingsStore::~SettingsStore() = default;
+
+bool SettingsStore::Flush()
+{
+    const bool ok = Save();
+    return SetFlushResult(ok && !dirty());
+}
 
 SettingsStore& SettingsStore::Current()
 {
@@ -196,13 +169,20 @@ bool MemorySettingsStore::Save()
     return true;
 }
 
+bool MemorySettingsStore::Flush()
+{
+    SetDirty(false);
+    return SetFlushResult(true);
+}
+
 void MemorySettingsStore::Load(SettingsMap p_values)
 {
     m_values = std::move(p_values);
     SetDirty(false);
 }
 
-FileSettingsStore::FileSettingsStore(std::filesystem::path p_path) : m_path(std::move(p_path))
+FileSettingsStore::FileSettingsStore(std::filesystem::path p_path, SettingsFileSystem& p_fileSystem)
+    : m_path(std::move(p_path)), m_fileSystem(p_fileSystem)
 {
     std::string text;
     bool missing = false;
@@ -260,69 +240,67 @@ std::filesystem::path FileSettingsStore::DefaultPath()
     return UserDataPath("settings.json");
 }
 
-bool FileSettingsStore::Save()
+FileSettingsStore::~FileSettingsStore()
 {
-    if (!dirty()) {
-        return true;
-    }
-    auto fail = [this](std::string p_message) {
-        if (p_message != m_lastError) {
-            Log::Error(p_message);
-            m_lastError = std::move(p_message);
-        }
-        return false;
-    };
-    if (m_keepOff) {
-        return fail("not saving settings to " + Quoted(m_path) +
-                    ": the file there could not be read or moved aside; keeping the values in memory");
-    }
+    Flush();
+}
 
-    const std::filesystem::path folder = m_path.parent_path();
-    const std::string failure = "cannot save settings to " + Quoted(m_path) + ": ";
-    const std::string keeping = "; keeping the values and retrying";
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec) {
-            return fail(failure + "cannot create folder " + Quoted(folder) + " (" + ec.message() + ")" + keeping);
-        }
+bool FileSettingsStore::Fail(std::string p_message)
+{
+    if (p_message != m_lastError) {
+        Log::Error(p_message);
+        m_lastError = std::move(p_message);
     }
+    return false;
+}
 
-    std::filesystem::path temp = m_path;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int error = errno;
-        return fail(failure + "cannot create " + Quoted(temp) + " (" + ErrnoText(error) + ")" + keeping);
+void FileSettingsStore::Collect()
+{
+    if (!m_writer || m_writer->writtenUpTo() == m_seenWritten) {
+        return;
     }
-    const std::string text = EncodeSettings(values());
-    const char* step = nullptr;
-    if (!WriteAll(fd, text)) {
-        step = "write";
-    } else if (::fsync(fd) != 0) {
-        step = "sync";
-    }
-    int error = errno;
-    if (::close(fd) != 0 && step == nullptr) {
-        step = "close";
-        error = errno;
-    }
-    if (step == nullptr && ::rename(temp.c_str(), m_path.c_str()) != 0) {
-        step = "rename";
-        error = errno;
-    }
-    if (step != nullptr) {
-        ::unlink(temp.c_str());
-        return fail(failure + step + " failed (" + ErrnoText(error) + ")" + keeping);
-    }
-    SyncFolder(folder);
-
-    SetDirty(false);
-    if (!m_lastError.empty()) {
+    m_seenWritten = m_writer->writtenUpTo();
+    std::string error;
+    m_lastWriteOk = m_writer->LastResult(error);
+    if (!m_lastWriteOk) {
+        Fail(error + "; keeping the values and retrying");
+        SetDirty(true);
+    } else if (!m_lastError.empty()) {
         Log::Info("settings saved to " + Quoted(m_path) + " again");
         m_lastError.clear();
     }
-    return true;
+}
+
+bool FileSettingsStore::Save()
+{
+    Collect();
+    if (!dirty()) {
+        return m_lastWriteOk;
+    }
+    if (m_keepOff) {
+        if (m_lastError.empty()) {  // once: this is asked every frame
+            Fail("not saving settings to " + Quoted(m_path) +
+                 ": the file there could not be read or moved aside; keeping the values in memory");
+        }
+        return false;
+    }
+    if (!m_writer) {
+        m_writer = std::make_unique<SettingsWriter>(m_path, m_fileSystem);
+    }
+    EncodeSettingsInto(values(), m_scratch);
+    m_writer->Submit(m_scratch);
+    SetDirty(false);
+    return m_lastWriteOk;
+}
+
+bool FileSettingsStore::Flush()
+{
+    Save();
+    if (m_writer) {
+        m_writer->WaitIdle();
+        Collect();
+    }
+    return SetFlushResult(!dirty() && m_lastWriteOk);
 }
 
 std::filesystem::path UserDataPath(std::string_view p_fileName)
@@ -340,12 +318,52 @@ std::filesystem::path UserDataPath(std::string_view p_fileName)
 
 std::string EncodeSettings(const SettingsMap& p_values)
 {
-    Json object = Json::object();
-    for (const auto& [key, value] : p_values) {
-        object[key] = value;
+    std::string text;
+    EncodeSettingsInto(p_values, text);
+    return text;
+}
+
+// As the JSON library prints an object with an indent of 2 and keys sorted; written by hand so
+// that a save in a frame reuses its buffer instead of building a document.
+void EncodeSettingsInto(const SettingsMap& p_values, std::string& r_text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    r_text.clear();
+    if (p_values.empty()) {
+        r_text += "{}\n";
+        return;
     }
-    // Keys are checked on the way in, so the replacement never happens; it only rules out a throw.
-    return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    r_text += "{\n";
+    bool first = true;
+    for (const auto& [key, value] : p_values) {
+        r_text += first ? "  \"" : ",\n  \"";
+        first = false;
+        for (const char c : key) {
+            const auto u = static_cast<unsigned char>(c);
+            switch (c) {
+            case '"': r_text += "\\\""; break;
+            case '\\': r_text += "\\\\"; break;
+            case '\b': r_text += "\\b"; break;
+            case '\f': r_text += "\\f"; break;
+            case '\n': r_text += "\\n"; break;
+            case '\r': r_text += "\\r"; break;
+            case '\t': r_text += "\\t"; break;
+            default:
+                if (u < 0x20) {
+                    r_text += "\\u00";
+                    r_text += kHex[u >> 4];
+                    r_text += kHex[u & 0xF];
+                } else {
+                    r_text += c;  // keys are valid UTF-8, checked on the way in
+                }
+            }
+        }
+        r_text += "\": ";
+        char digits[16];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+        r_text.append(digits, end);
+    }
+    r_text += "\n}\n";
 }
 
 bool DecodeSettings(std::string_view p_text, SettingsMap& r_values, std::string& r_problem,

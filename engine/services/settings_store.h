@@ -1,12 +1,16 @@
 #pragma once
 // Settings store: 32-bit integers by string key, kept across runs. The game reads and writes
-// SettingsStore::Current(); the frame loop calls Save() at the end of every frame, which
-// writes only when something changed. Main thread only.
+// SettingsStore::Current(); the frame loop calls Save() at the end of every frame, which hands
+// any change to the store's writer without waiting; quitting, pausing and the end of a run call
+// Flush(), which waits until the changes are stored. Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/services/settings_file_system.h"
 
 namespace engine {
 
@@ -21,11 +25,19 @@ public:
     virtual void SetInt(const std::string& p_key, std::int32_t p_value) = 0;
     virtual void DeleteKey(const std::string& p_key) = 0;
     virtual void DeleteAll() = 0;
-    // Writes if changed; false on failure, with a logged error, and the store stays dirty.
+    // Starts storing the changes, if any, and returns at once (cheap when there are none);
+    // false while the last store failed (reported in the log).
     virtual bool Save() = 0;
+    // Stores the changes and waits until they are stored. True when everything is stored;
+    // false, with a logged error, when it could not be, and the store retries at the next Save.
+    // The default suits a store whose Save() is synchronous.
+    virtual bool Flush();
 
-    // True when there are changes that Save() has not yet written.
+    // True when there are changes not yet handed to storage (or to be handed again after a
+    // failure).
     bool dirty() const { return m_dirty; }
+    // The outcome of the latest Flush (true before the first): what a run reports as "saved".
+    bool lastFlushSucceeded() const { return m_lastFlushOk; }
 
     // The store in use; an in-memory store until SetCurrent installs another.
     static SettingsStore& Current();
@@ -35,12 +47,14 @@ public:
 
 protected:
     void SetDirty(bool p_dirty) { m_dirty = p_dirty; }
+    bool SetFlushResult(bool p_ok) { return m_lastFlushOk = p_ok; }
 
 private:
     bool m_dirty = false;
+    bool m_lastFlushOk = true;
 };
 
-// Values in memory only; Save() just clears the dirty mark. Keys must be valid UTF-8 (so that
+// Values in memory only; Save() and Flush() just clear the dirty mark. Keys must be valid UTF-8 (so that
 // every store can write them as JSON): any other key is refused with a logged error.
 class MemorySettingsStore : public SettingsStore {
 public:
@@ -50,6 +64,7 @@ public:
     void DeleteKey(const std::string& p_key) override;
     void DeleteAll() override;
     bool Save() override;
+    bool Flush() override;
 
     const SettingsMap& values() const { return m_values; }
 
@@ -61,29 +76,44 @@ private:
     SettingsMap m_values;
 };
 
+class SettingsWriter;
+
 // Values in a JSON file (an object of integers, keys sorted). Loaded at construction: a
 // missing file is an empty store; a corrupt one (not JSON, too deep, too large, a value that
 // is no 32-bit integer) is reported, renamed to "<name>.corrupt" (or ".corrupt.N") and the
-// store starts with the values that read well, if any. Save() writes a temporary file in the same folder,
-// syncs it and renames it over the old one, so a killed game leaves either file whole.
+// store starts with the values that read well, if any. Saving is done by a SettingsWriter
+// on its own thread: a temporary file in the same folder, synced, renamed over the old one, so a
+// killed game leaves either file whole, and a frame never waits for the disk.
 class FileSettingsStore final : public MemorySettingsStore {
 public:
-    explicit FileSettingsStore(std::filesystem::path p_path);
+    explicit FileSettingsStore(std::filesystem::path p_path,
+                               SettingsFileSystem& p_fileSystem = SettingsFileSystem::Posix());
+    // Flushes, then stops the writer.
+    ~FileSettingsStore() override;
 
     // $XDG_DATA_HOME/hairwhip/settings.json, else ~/.local/share/hairwhip/settings.json, else
     // ./hairwhip-settings.json.
     static std::filesystem::path DefaultPath();
 
-    // Creates the folder if needed. Repeats of the same failure are logged once.
+    // Both create the folder if needed. Repeats of the same failure are logged once.
     bool Save() override;
+    bool Flush() override;
 
     const std::filesystem::path& path() const { return m_path; }
 
 private:
     // Moves the bad file aside and keeps what could be salvaged from it.
     void SetAsideCorrupt(const std::string& p_problem, SettingsMap p_salvaged);
+    // Reads back what the writer finished; a failure is logged (once) and retried.
+    void Collect();
+    bool Fail(std::string p_message);
 
     std::filesystem::path m_path;
+    SettingsFileSystem& m_fileSystem;
+    std::unique_ptr<SettingsWriter> m_writer;  // started by the first save
+    std::uint64_t m_seenWritten = 0;
+    bool m_lastWriteOk = true;
+    std::string m_scratch;  // the encoded file, its buffer reused
     // A file is there that could neither be read nor moved aside: never write over it.
     bool m_keepOff = false;
     std::string m_lastError;
@@ -96,6 +126,8 @@ std::filesystem::path UserDataPath(std::string_view p_fileName);
 
 // The file format, shared with other backends: pretty JSON, keys sorted, newline at the end.
 std::string EncodeSettings(const SettingsMap& p_values);
+// The same into r_text, reusing its buffer.
+void EncodeSettingsInto(const SettingsMap& p_values, std::string& r_text);
 // Parses p_text into r_values; on failure returns false, leaves r_values empty and says what is
 // wrong in r_problem (e.g. `value of "CoinsCount" is not an integer (found "12")`). With
 // r_salvaged given, a file that is an object with some bad values yields its good ones there,

@@ -197,6 +197,13 @@ bool GlRenderer::Init(const GlRendererDef& p_def, std::string& r_error) {
         Release();
         return false;
     }
+    // Room for a busy frame from the start, so that the collection buffers do not grow (and
+    // allocate) when the level first shows more than its opening frames did.
+    m_worldVertices.reserve(32768);
+    m_screenVertices.reserve(16384);
+    m_graphics.reserve(1024);
+    m_canvases.reserve(32);
+    m_glyphs.reserve(2048);
     m_initialized = true;
     return true;
 }
@@ -258,13 +265,13 @@ void GlRenderer::RenderFrame(engine::World& p_world, const engine::RenderSystem&
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (sky) DrawSky(*camera, scaleX, scaleY);
+    if (sky) DrawSky(*camera);  // in screen pixels, over the whole target
     if (camera) DrawScene(p_scene, *camera, scaleX, scaleY);
     DrawCanvases(p_world, targetWidth, targetHeight);
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawSky(const engine::Camera& p_camera, float p_scaleX, float p_scaleY) {
+void GlRenderer::DrawSky(const engine::Camera& p_camera) {
     // The horizon's height on screen: where a far point straight ahead at eye level lands.
     const engine::Rect pixels = p_camera.pixelRect();
     const engine::Transform& eye = p_camera.transform();
@@ -284,8 +291,6 @@ void GlRenderer::DrawSky(const engine::Camera& p_camera, float p_scaleX, float p
                                                    vertex(x0, y0, bottom), vertex(x1, y1, top), vertex(x1, y0, bottom)});
     };
     band(horizon, pixels.yMax(), m_def.skyHorizon, m_def.skyZenith);
-    (void)p_scaleX;
-    (void)p_scaleY;
     if (m_skyVertices.empty()) return;
     glDisable(GL_DEPTH_TEST);
     UseBlending(false);
@@ -440,15 +445,29 @@ void GlRenderer::BuildWorldGeometry(const engine::RenderSystem& p_scene, const e
     const engine::Quaternion facing = p_camera.transform().rotation();
     const Vector3 right = facing.right(), up = facing.up();
     p_scene.ForEachParticleEffect([&](const engine::ParticleEffect& effect) {
+        int index = 0;
         for (const engine::ParticleEffect::Particle& p : effect.particles()) {
             const float age = p.lifetime > 0.0f ? engine::Mathf::Clamp01(p.age / p.lifetime) : 0.0f;
             Color color = p.color;
-            color.a *= 1.0f - age * age;
+            color.a *= effect.squares ? 1.0f - age * age * age : 1.0f - age * age;
             if (!(p.size > 0.0f) || !(color.a > 0.0f)) continue;
-            const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            AddQuad(p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u, {0.0f, 0.0f},
-                    {1.0f, 1.0f}, color, m_worldVertices, kDisc);
+            Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            if (effect.squares) {
+                // Pieces tumble, each at its own rate, and are shaded a little apart.
+                const float spin = p.age * (4.0f + static_cast<float>(index % 5)) + static_cast<float>(index);
+                const float c = engine::Mathf::Cos(spin), s = engine::Mathf::Sin(spin);
+                const Vector3 r0 = r, u0 = u;
+                r = r0 * c + u0 * s;
+                u = u0 * c - r0 * s;
+                const float shade = 0.8f + 0.1f * static_cast<float>(index % 3);
+                color = Color(color.r * shade, color.g * shade, color.b * shade, color.a);
+            }
+            AddQuad(p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u,
+                    effect.squares ? m_font.whiteUv() : Vector2(0.0f, 0.0f),
+                    effect.squares ? m_font.whiteUv() : Vector2(1.0f, 1.0f), color, m_worldVertices,
+                    effect.squares ? kSolid : kDisc);
             ++m_stats.particles;
+            ++index;
         }
     });
 }

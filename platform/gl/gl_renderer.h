@@ -143,7 +143,7 @@ private:
     static constexpr int kBatches = kMeshKinds * kVariants * kPasses;
 
     void Release();
-    void DrawSky(const engine::Camera& p_camera, float p_scaleX, float p_scaleY);
+    void DrawSky(const engine::Camera& p_camera);
     void DrawScene(const engine::RenderSystem& p_scene, const engine::Camera& p_camera, float p_scaleX, float p_scaleY);
     void CollectMeshes(const engine::RenderSystem& p_scene);
     void DrawBatches(int p_pass);

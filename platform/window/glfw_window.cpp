@@ -54,7 +54,10 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Create(const WindowDef& p_def, std::stri
     }
     glfwSetErrorCallback(OnGlfwError);
     g_glfwError.clear();
-    if (!glfwInit()) {
+    // GLFW stays initialised for the process once started: terminating it unloads the GL driver,
+    // which leaks what it still held (as GlContext keeps its EGL display).
+    static bool started = false;
+    if (!started && !(started = glfwInit())) {
         r_error = "no window: " + (g_glfwError.empty() ? std::string("GLFW could not start") : g_glfwError);
         return nullptr;
     }
@@ -70,7 +73,6 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Create(const WindowDef& p_def, std::stri
     GLFWwindow* window = glfwCreateWindow(width, height, p_def.title.c_str(), nullptr, nullptr);
     if (!window) {
         r_error = "no window: " + (g_glfwError.empty() ? std::string("no OpenGL ES 3 context") : g_glfwError);
-        glfwTerminate();
         return nullptr;
     }
     std::unique_ptr<GlfwWindow> out(new GlfwWindow());
@@ -90,7 +92,6 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Create(const WindowDef& p_def, std::stri
 GlfwWindow::~GlfwWindow() {
     if (Instance() == this) Instance() = nullptr;
     if (m_window) glfwDestroyWindow(W(m_window));
-    glfwTerminate();
 }
 
 void GlfwWindow::PollEvents(std::vector<WindowEvent>& r_events) {

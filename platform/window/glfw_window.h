@@ -3,7 +3,8 @@
 // into, and the mouse, keys and focus as a list of events drained once a frame.
 //
 // Failure is a value: Create returns null with the reason (no display, no GLES 3 context), and
-// the caller plays headless instead. One window at a time; main thread only.
+// the caller plays headless instead. One window at a time; main thread only. GLFW itself stays
+// initialised until the process ends.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // Whole headless runs of the game as the command line starts them: the bot or a script at the
 // controls, the summary that comes out. Each test plays in a fresh data folder of its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,7 @@ class HeadlessRunTest : public ::testing::Test {
 protected:
     HeadlessRunTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("hairwhip-run-" + std::string(info->name()));
+        m_dir = fs::temp_directory_path() / ("hairwhip-run-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data");
         Keep("HOME", m_home);
@@ -130,16 +131,17 @@ TEST_F(HeadlessRunTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
     ASSERT_EQ(s.runs.size(), 1u);
 }
 
-TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheEmptyLaneAndLosesWithShortHair) {
-    // Hold, then two drags of half a lane each to the left: they add up to the empty left lane
-    // only if each is taken as a movement from the last position. Let go past the finish.
+TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHair) {
+    // Hold, then two drags of 90 px each to the left: they add up to the left lane, whose saws
+    // leave the hair short, only if each is taken as a movement from the last position. Let go
+    // past the finish.
     app::Options o;
     o.headless = true;
-    o.maxSeconds = 60;
+    o.maxSeconds = 130;
     o.input = WriteFile("left.json", R"({"events": [
         {"t": 0.0, "press": "StartButton"},
         {"t": 0.1, "down": [540, 700]}, {"t": 0.5, "drag": [-90, 0]}, {"t": 0.6, "drag": [-90, 0]},
-        {"t": 29.0, "up": true}, {"t": 29.5, "press": "NoSuchButton"}]})");
+        {"t": 110.0, "up": true}, {"t": 110.5, "press": "NoSuchButton"}]})");
     const app::RunSummary s = app::RunHeadless(o);
     EXPECT_EQ(s.outcome, "defeat") << s.ToJson();
     EXPECT_EQ(s.endScene, 0);

@@ -3,6 +3,7 @@
 // the level, a knocked-out enemy's coins appearing at its point on screen, the hair showing
 // more of itself when it is longer. Every test skips, naming the reason, without a GL display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -103,7 +104,7 @@ class RenderedFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("hairwhip-frames-" + std::string(info->name()));
+        dir = fs::temp_directory_path() / ("hairwhip-frames-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::string error;
@@ -232,6 +233,86 @@ TEST_F(RenderedFrames, ResultSplashIsDrawnOverEverythingOfTheLevel) {
         }
     EXPECT_GT(letters, 500) << "the outcome \"" << title.text << "\" draws no letters";
     EXPECT_EQ(covered, 0);
+}
+
+TEST_F(RenderedFrames, AKnockedOutEnemysCoinsAppearAtItsPointOnTheScreen) {
+    app::Options o = Options();
+    o.autoplay = true;
+    CoinWatch watch;
+    app::GameSession session(o);
+    while (!watch.at && !session.Done()) session.Step(1.0f / 60.0f);
+    ASSERT_TRUE(watch.at) << "the bot knocked out no enemy";
+    ASSERT_GT(watch.count, 0);
+
+    engine::Camera* camera = engine::Camera::main(session.world());
+    ASSERT_NE(camera, nullptr);
+    const Vector3 point = camera->WorldToScreenPoint(*watch.at);
+    const Frame frame = Render(session.world());
+    // The coin's face, searched for in a window around the enemy's point: the game's gold for a
+    // white coin image, else the image's own colour.
+    engine::Image* coin = nullptr;
+    session.world().ForEachObject([&](engine::SceneObject& o) {
+        if (!coin && o.activeInHierarchy() && o.name() == "UI_CoinMini") coin = o.GetComponent<engine::Image>();
+    });
+    ASSERT_NE(coin, nullptr) << "no coin image is out";
+    const Color tint = coin->drawColor();
+    const bool white = tint.r > 0.99f && tint.g > 0.99f && tint.b > 0.99f;
+    const Color gold = white ? Color(1.0f, 0.84f, 0.22f, 1.0f) : tint;
+    double sx = 0, sy = 0;
+    int n = 0;
+    const int r = 90;
+    for (int y = static_cast<int>(point.y) - r; y <= static_cast<int>(point.y) + r; ++y)
+        for (int x = static_cast<int>(point.x) - r; x <= static_cast<int>(point.x) + r; ++x) {
+            if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || !Near(frame.at(x, y), gold, 10)) continue;
+            sx += x, sy += y, ++n;
+        }
+    ASSERT_GT(n, 200) << "no coin image near the enemy's point " << point.x << ", " << point.y;
+    EXPECT_NEAR(sx / n, point.x, 4.0);
+    EXPECT_NEAR(sy / n, point.y, 4.0);
+}
+
+
+TEST_F(RenderedFrames, LongHairCoversMorePixelsThanAShortBob) {
+    // PLAY, then no finger: the runner stands at the start while its hair is grown.
+    app::Options o = Options();
+    o.input = WriteFile("stand.json", R"({"events": [{"t": 0.0, "press": "StartButton"}, {"t": 30.0, "up": true}]})");
+    app::GameSession session(o);
+    StepUntil(session, 1.0);
+    auto* hair = session.world().FindFirstActive<PlayerHairControl>();
+    ASSERT_NE(hair, nullptr);
+    hair->UpdateHairColor(HairColor{{0, 1, 0, 1}, {0, 1, 0, 1}});  // a green found nowhere else
+    const Color green(0, 1, 0, 1);
+    const auto greenPixels = [&] {
+        const Frame f = Render(session.world());
+        int n = 0;
+        for (int y = 0; y < kHeight; y += 2)
+            for (int x = 0; x < kWidth; x += 2) n += Near(f.at(x, y), green, 40) ? 1 : 0;
+        return n;
+    };
+    StepUntil(session, 3.0);
+    ASSERT_NEAR(hair->normalizedLength(), 0.1f, 1e-6f);
+    const int bob = greenPixels();
+    for (int i = 0; i < 9; ++i) hair->ExtendHair();
+    ASSERT_NEAR(hair->normalizedLength(), 1.0f, 1e-5f);
+    StepUntil(session, 6.0);  // the strands and the camera settle
+    const int trailing = greenPixels();
+    EXPECT_GT(bob, 50) << "the short hair does not show";
+    EXPECT_GT(trailing, bob * 3) << bob << " pixels at 0.1, " << trailing << " at 1.0";
+}
+
+
+TEST_F(RenderedFrames, AFrameOfTheLevelTakesAHandfulOfDrawCalls) {
+    // Hundreds of runway pieces, pickups, obstacles and figures: instanced by primitive, with
+    // the strands, lines, shadows and particles in one call and the screens in one more.
+    app::Options o = Options();
+    o.autoplay = true;
+    app::GameSession session(o);
+    StepUntil(session, 12.0);
+    Render(session.world());
+    const platform::GlFrameStats& stats = renderer->lastFrame();
+    EXPECT_GT(stats.meshes, 200);
+    EXPECT_GT(stats.strands, 0);
+    EXPECT_LE(stats.drawCalls, 24) << stats.meshes << " meshes";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/animator_cue.h"
 #include "engine/animation/animator_system.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
@@ -501,4 +502,28 @@ TEST_F(AnimatorTest, CurvesPoseTheNamedChildParts) {
     EXPECT_NEAR(a.transform().localScale().x, 1.5f, 1e-5f);
     Run(4, 0.25f);  // t = 1.25: wrapped to 0.25
     EXPECT_NEAR(hand.transform().localPosition().y, 1.0f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, ACueSetsItsTriggerOnTheOtherAnimatorEachTimeItIsSwitchedOn) {
+    Animator& a = Make(AnimatorController::Builder("C")
+                           .AddTrigger("victory")
+                           .AddState("Idle_Anim", Clip("Idle", 1, true))
+                           .AddState("Victory", Clip("Victory", 1, true))
+                           .AddAnyStateTransition("Victory").WhenTrigger("victory")
+                           .Build());
+    SceneObject& cueObject = world.CreateObject("Victory Cue");
+    cueObject.SetActive(false);
+    auto* cue = cueObject.AddComponent<AnimatorCue>();
+    cue->animator = &a;
+    cue->trigger = "victory";
+    world.Step(0.25f);
+    EXPECT_EQ(a.currentStateName(), "Idle_Anim");
+    cueObject.SetActive(true);  // as an end scene's activation track does
+    world.Step(0.25f);
+    EXPECT_EQ(a.currentStateName(), "Victory");
+    a.Play("Idle_Anim");
+    cueObject.SetActive(false);
+    cueObject.SetActive(true);
+    world.Step(0.25f);
+    EXPECT_EQ(a.currentStateName(), "Victory");
 }

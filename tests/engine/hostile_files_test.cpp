@@ -288,7 +288,7 @@ TEST_F(HostileSettingsTest, AnyBadFileIsSetAsideAndTheGameStarts) {
             EXPECT_LT(message.size(), 600u);
             EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
             store.SetInt("CoinsCount", 3);
-            EXPECT_TRUE(store.Save());
+            EXPECT_TRUE(store.Flush());
         }
         EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), 3);
         fs::remove(path);
@@ -307,7 +307,7 @@ TEST_F(HostileSettingsTest, OneBadValueDoesNotCostTheCoinTotal) {
         EXPECT_TRUE(log.Contains("value of \"Volume\" is outside the 32-bit integer range"));
         EXPECT_TRUE(log.Contains("kept the values that read well (\"CoinsCount\", \"Level\")"));
         EXPECT_TRUE(store.dirty()) << "written afresh, since the file was set aside";
-        EXPECT_TRUE(store.Save());
+        EXPECT_TRUE(store.Flush());
     }
     EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), 500);
     EXPECT_TRUE(fs::exists(path.string() + ".corrupt"));

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/material.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
@@ -35,6 +36,7 @@ public:
     Ref<Transform> marker;
     Ref<SceneObject> spawn;
     std::vector<Tint> tints;
+    std::shared_ptr<Material> look;
     bool sawNextAtCreate = false;
     void OnCreate() override { sawNextAtCreate = static_cast<bool>(next) || speed != 3.0f; }
 };
@@ -45,6 +47,7 @@ void Linked::Reflect(TypeBuilder<Linked>& type) {
     type.fields.add("marker", &Linked::marker);
     type.fields.add("spawn", &Linked::spawn);
     type.fields.add("tints", &Linked::tints);
+    type.fields.add("look", &Linked::look);
 }
 
 class SceneFileTest : public ::testing::Test {
@@ -177,4 +180,32 @@ TEST_F(SceneFileTest, WritesOnlyWhatDiffersAndReadsBackTheSame) {
     again.RegisterScene("S", [&](World& w) { SceneFile::LoadJson(w, written, "written.json"); });
     ASSERT_TRUE(again.LoadSceneNow("S"));
     EXPECT_EQ(SceneFile::ToJson(*again.activeScene()), written);
+}
+
+// The writer's output is a file the reader takes as it is: templates by their path, assets by
+// theirs, and an asset made in memory (no file to name) as none.
+TEST_F(SceneFileTest, WhatTheWriterWritesLoadsAgainUnchanged) {
+    Write("templates/coin.json", json::parse(R"({"objects": [{"id": "coin"}]})"));
+    AssetDatabase::Add("materials/red.material.json", std::make_shared<Material>("Standard", "Red"));
+    ASSERT_EQ(Load(json::parse(R"({"objects": [
+        {"id": "spawner", "components": [{"type": "Linked", "fields": {"spawn": "@templates/coin.json",
+                                                                       "look": "materials/red.material.json"}}]},
+        {"id": "other", "components": [{"type": "Linked"}]}]})")),
+              "");
+    world.Find("other")->GetComponent<Linked>()->look = std::make_shared<Material>("Standard", "In memory");
+    const json written = SceneFile::ToJson(*world.activeScene());
+    const json& spawner = written["objects"][0]["components"][0]["fields"];
+    EXPECT_EQ(spawner["spawn"], "@templates/coin.json");
+    EXPECT_EQ(spawner["look"], "materials/red.material.json");
+    EXPECT_FALSE(written["objects"][1].contains("components") &&
+                 written["objects"][1]["components"][0].value("fields", json::object()).contains("look"));
+
+    World again;
+    again.RegisterScene("S", [&](World& w) { SceneFile::LoadJson(w, written, "written.json"); });
+    LogCapture log;
+    ASSERT_TRUE(again.LoadSceneNow("S")) << (log.records().empty() ? "" : log.records().back().message);
+    EXPECT_EQ(SceneFile::ToJson(*again.activeScene()), written);
+    auto* reloaded = again.Find("spawner")->GetComponent<Linked>();
+    EXPECT_EQ(reloaded->spawn.get(), &SceneFile::LoadTemplate(again, "templates/coin.json"));
+    AssetDatabase::Clear();
 }

@@ -93,7 +93,7 @@ TEST_F(SettingsFileTest, ValuesSurviveASaveAndAReload) {
         store.SetInt("", 5);
         store.SetInt("../../etc/passwd", 6);  // a key, never a path
         store.SetInt("ключ \"quoted\"\n", 7);
-        ASSERT_TRUE(store.Save());
+        ASSERT_TRUE(store.Flush());
         EXPECT_FALSE(store.dirty());
     }
     FileSettingsStore again(nested);
@@ -115,11 +115,11 @@ TEST_F(SettingsFileTest, ValuesSurviveASaveAndAReload) {
 
 TEST_F(SettingsFileTest, SaveWritesOnlyWhenChangedAndLeavesNoTemporaryFile) {
     FileSettingsStore store(path);
-    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.Flush());
     EXPECT_FALSE(fs::exists(path)) << "nothing changed, nothing written";
 
     store.SetInt("CoinsCount", 3);
-    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.Flush());
     ASSERT_TRUE(fs::exists(path));
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) {
@@ -128,11 +128,11 @@ TEST_F(SettingsFileTest, SaveWritesOnlyWhenChangedAndLeavesNoTemporaryFile) {
     EXPECT_EQ(files, 1);
 
     fs::remove(path);
-    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.Flush());
     EXPECT_FALSE(fs::exists(path)) << "a clean store does not write again";
 
     store.SetInt("CoinsCount", 4);
-    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.Flush());
     EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), 4);
 }
 
@@ -172,7 +172,7 @@ TEST_F(SettingsFileTest, CorruptFileIsReportedSetAsideWithItsBytesAndNeverOverwr
             EXPECT_EQ(ReadBytes(path.string() + ".corrupt"), c.bytes);
 
             store.SetInt("CoinsCount", 1);
-            ASSERT_TRUE(store.Save());
+            ASSERT_TRUE(store.Flush());
         }
         EXPECT_EQ(ReadBytes(path.string() + ".corrupt"), c.bytes) << "set-aside copy untouched";
         EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), 1);
@@ -203,7 +203,7 @@ TEST_F(SettingsFileTest, ACorruptFileThatCannotBeSetAsideIsNeverWrittenOver) {
     EXPECT_TRUE(log.Contains("could not move it aside"));
 
     store.SetInt("CoinsCount", 2);
-    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.dirty());
     EXPECT_EQ(ReadBytes(path), "{broken");
 }
@@ -227,17 +227,17 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheValuesReportsOnceAndRetries) {
     FileSettingsStore store(unwritable);
     EXPECT_EQ(log.records().size(), 0u) << "a file that cannot exist is simply missing";
     store.SetInt("CoinsCount", 9);
-    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.dirty());
     EXPECT_EQ(store.GetInt("CoinsCount"), 9);
     ASSERT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains(unwritable.string()));
 
-    EXPECT_FALSE(store.Save());  // the next frame retries, without a second report
+    EXPECT_FALSE(store.Flush());  // the next frame retries, without a second report
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 
     fs::remove(blocker);
-    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.Flush());
     EXPECT_FALSE(store.dirty());
     EXPECT_EQ(log.Count(LogLevel::Info), 1u);
     EXPECT_EQ(FileSettingsStore(unwritable).GetInt("CoinsCount"), 9);
@@ -252,7 +252,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     EXPECT_TRUE(log.Contains(path.string()));
 
     store.SetInt("CoinsCount", 2);
-    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.dirty());
     EXPECT_EQ(ReadBytes(inside), "keep");
     EXPECT_TRUE(fs::is_directory(path));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "engine/services/random.h"
 #include "level/end_scene_director_controller.h"
 #include "level/ending_area_trigger.h"
@@ -114,47 +116,23 @@ const RunRecorder::Raise* RunRecorder::First(std::string_view p_event) const {
 
 #undef HW_EACH_WATCHED_EVENT
 
-// ---- CoinCounterStandIn ---------------------------------------------------------------------
-
-CoinCounterStandIn::CoinCounterStandIn() {
-    CoinsManager::OnSpawnCoins.Subscribe<&CoinCounterStandIn::OnSpawnCoins>(this);
-}
-
-CoinCounterStandIn::~CoinCounterStandIn() {
-    CoinsManager::OnSpawnCoins.Unsubscribe<&CoinCounterStandIn::OnSpawnCoins>(this);
-}
-
-void CoinCounterStandIn::OnSpawnCoins(engine::Vector3, std::int32_t p_count) {
-    for (std::int32_t i = 0; i < p_count; ++i) {
-        engine::SceneObject* image = CoinsManager::GetCoinsUIObject();
-        if (!image) continue;
-        ++imagesTaken;
-        CoinsManager::instance()->AddCoins(1);
-        CoinsManager::ReturnCoinToPool(*image);
-    }
-}
-
 // ---- GameSession ----------------------------------------------------------------------------
 
 GameSession::GameSession(std::uint64_t p_seed) {
     engine::Random::InitState(p_seed);
     store.SetInt("CoinsCount", kStartingCoins);
     StartWatching();
-    world.RegisterScene("Game_Scene", [this](engine::World& w) { scene = BuildGameScene(w); });
+    RegisterContentScenes(world, {.levelFile = kTestLevelFile, .onLevelLoaded = [this](const GameScene& p_level) { scene = p_level; }});
     if (!world.LoadSceneNow("Game_Scene")) ADD_FAILURE() << "\"Game_Scene\" did not load; see the log";
     Step();  // the first frame starts everything
 }
 
 GameSession::~GameSession() = default;
 
-void GameSession::StopWatching() {
-    coinCounter.reset();
-    rec.reset();
-}
+void GameSession::StopWatching() { rec.reset(); }
 
 void GameSession::StartWatching() {
     rec = std::make_unique<RunRecorder>(scene);
-    coinCounter = std::make_unique<CoinCounterStandIn>();
 }
 
 void GameSession::Step(int p_frames) {
@@ -215,7 +193,14 @@ bool GameSession::KeepLeftToTheFinish() {
 std::vector<std::string> GameSession::Sounds(std::string_view p_kind) const {
     std::vector<std::string> out;
     for (const engine::AudioCall& c : audio.calls())
-        if (c.kind == p_kind) out.push_back(c.source + ":" + c.clip);
+        if (c.kind == p_kind) {
+            // A kind has several interchangeable clips ("swing_1", "swing_2", ...): the kind counts.
+            std::string clip = c.clip;
+            if (const auto cut = clip.find_last_of('_');
+                cut != std::string::npos && cut + 1 < clip.size() && std::isdigit(static_cast<unsigned char>(clip[cut + 1])))
+                clip.erase(cut);
+            out.push_back(c.source + ":" + clip);
+        }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// One play session of the level: a world with "Game_Scene" registered and loaded, over a
+// One play session of the level: a world with the content scenes registered, the walkthrough level
+// as "Game_Scene", loaded, over a
 // recording sound device, an in-memory settings store (with a starting coin total) and a
 // recording publisher SDK. A finger is driven through the engine's pointer events and frames of
 // 1/60 s; the scripted runs below are what the tests play.
@@ -81,28 +82,13 @@ private:
     const GameScene& m_scene;
 };
 
-// The in-game HUD is not built yet. In its place, each announced coin is taken from the coin
-// image pool, added to the stored total and given back at once (the HUD does the same when the
-// coin's flight ends).
-class CoinCounterStandIn {
-public:
-    CoinCounterStandIn();
-    ~CoinCounterStandIn();
-    CoinCounterStandIn(const CoinCounterStandIn&) = delete;
-    CoinCounterStandIn& operator=(const CoinCounterStandIn&) = delete;
-
-    int imagesTaken = 0;
-
-private:
-    void OnSpawnCoins(engine::Vector3 p_pos, std::int32_t p_count);
-};
-
 class GameSession {
 public:
     static constexpr float kDt = 1.0f / 60.0f;
     static constexpr engine::Vector2 kCentre{540, 960};
-    // A drag of this many pixels moves the runner one lane (2 units) sideways.
-    static constexpr float kLanePixels = 180.0f;
+    // A drag of this many pixels moves the runner one lane (7/3 units) sideways: the runner moves
+    // twice its 6-unit range per screen width of 1080 px.
+    static constexpr float kLanePixels = 210.0f;
     static constexpr std::int32_t kStartingCoins = 12;
 
     explicit GameSession(std::uint64_t p_seed = 2024);
@@ -127,14 +113,14 @@ public:
     void DragBy(float p_dx);
     void Release();
 
-    // Drops the recorder and the coin stand-in (their handlers leave the static events), or
-    // brings fresh ones.
+    // Drops the recorder (its handlers leave the static events), or brings a fresh one.
     void StopWatching();
     void StartWatching();
 
     engine::Vector3 playerPos() const { return scene.player->transform().position(); }
     float hairLength() const { return scene.hair->normalizedLength(); }
-    // One-shots and main-clip plays on the sound device, as "channel:clip".
+    // One-shots and main-clip plays on the sound device, as "channel:kind" (the clip's name without
+    // its variant number).
     std::vector<std::string> Sounds(std::string_view p_kind) const;
 
     struct DeviceScope {
@@ -161,7 +147,6 @@ public:
     SdkScope sdkScope{sdk};
     engine::LogCapture log;
     std::unique_ptr<RunRecorder> rec;
-    std::unique_ptr<CoinCounterStandIn> coinCounter;
     GameScene scene;  // rebuilt by every load of "Game_Scene"
     engine::World world;
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/component_fields.h"
 #include "engine/audio/audio_source.h"
+#include "engine/scene/scene_file.h"
 #include "engine/math/mathf.h"
 #include "engine/services/random.h"
 #include "engine/services/trace.h"
@@ -34,6 +36,13 @@ void ExpectSameColor(engine::Color p_got, engine::Color p_want) {
     EXPECT_EQ(p_got.a, p_want.a);
 }
 
+// The colour the hair starts with, as the level sets it.
+HairColor InitialHairColor(const GameScene& p_scene) {
+    const nlohmann::json c = app::ComponentFields::Read(*p_scene.hair, "m_initHairColor");
+    auto colour = [](const nlohmann::json& v) { return engine::Color{v[0], v[1], v[2], v[3]}; };
+    return {colour(c.at("MainColor")), colour(c.at("EmissionColor"))};
+}
+
 // The end scene the director holds, as an index into the controller's list; -1 for none.
 int PlayedEndScene(const GameScene& p_scene) {
     const auto& held = p_scene.endScene->director()->playableAsset();
@@ -49,14 +58,16 @@ void ExpectWalkToTheEndSpot(const GameSession& p_run) {
     const RunRecorder::Raise* arrived = p_run.rec->First("OnPlayerReachEndScenePosition");
     ASSERT_NE(entered, nullptr);
     ASSERT_NE(arrived, nullptr);
-    const engine::Vector3 target{kEndSpot.x, entered->playerPos.y, kEndSpot.z};
+    const engine::Vector3 endSpot = p_run.scene.endSpot->position();
+    const engine::Vector3 target{endSpot.x, entered->playerPos.y, endSpot.z};
     const float walkSeconds = engine::Vector3::Distance(entered->playerPos, target) / (3.0f * 0.7f);
     EXPECT_NEAR(static_cast<float>(arrived->frame - entered->frame), walkSeconds * 60.0f, 2.0f);
     ExpectNear(arrived->playerPos, target, 0.05f);
     // The end scene plays for its length, then reports.
     const RunRecorder::Raise* finished = p_run.rec->First("OnEndSceneFinish");
     ASSERT_NE(finished, nullptr);
-    EXPECT_NEAR(static_cast<float>(finished->frame - arrived->frame), kEndSceneLength * 60.0f, 2.0f);
+    const float length = p_run.scene.endScenes.at(static_cast<std::size_t>(PlayedEndScene(p_run.scene)))->duration();
+    EXPECT_NEAR(static_cast<float>(finished->frame - arrived->frame), length * 60.0f, 2.0f);
 }
 
 TEST(WholeRun, WhippingTheEnemyCollectingAndSteeringPastTheSawWins) {
@@ -87,9 +98,9 @@ TEST(WholeRun, WhippingTheEnemyCollectingAndSteeringPastTheSawWins) {
 
     // The whip: the enemy falls and drops its coins one unit above it, with its two effects;
     // the wall within reach breaks in the same strike.
-    ASSERT_TRUE(level.enemy);
-    EXPECT_TRUE(level.enemy->isDead());
-    const engine::Vector3 enemyPos = level.enemy->transform().position();
+    ASSERT_EQ(level.enemies.size(), 1u);
+    EXPECT_TRUE(level.enemies[0]->isDead());
+    const engine::Vector3 enemyPos = level.enemies[0]->transform().position();
     ASSERT_EQ(rec.coinDrops.size(), 1u);
     ExpectNear(rec.coinDrops[0].first, enemyPos + engine::Vector3(0, 1, 0), 1e-4f);
     EXPECT_EQ(rec.coinDrops[0].second, kEnemyCoins);
@@ -97,15 +108,16 @@ TEST(WholeRun, WhippingTheEnemyCollectingAndSteeringPastTheSawWins) {
     ExpectNear(rec.coinExplosionsAtDrop[0], enemyPos + engine::Vector3(0, 1, 0), 1e-4f);
     ASSERT_EQ(rec.whipAffirmsAtDrop.size(), 1u);
     ExpectNear(rec.whipAffirmsAtDrop[0], enemyPos + engine::Vector3(0, 2, -1), 1e-4f);
-    EXPECT_FALSE(level.wall->sceneObject().activeSelf());
+    EXPECT_FALSE(level.walls.at(0)->sceneObject().activeSelf());
     EXPECT_EQ(rec.Count("OnObstacleHit"), 0u);
-    EXPECT_EQ(run.coinCounter->imagesTaken, kEnemyCoins);
     EXPECT_EQ(run.store.GetInt("CoinsCount"), GameSession::kStartingCoins + kEnemyCoins);
 
     // Sounds, on their channels: the music from the start; the swing, then the wall breaking
-    // inside the strike, then the hit sound after it.
-    EXPECT_EQ(run.Sounds("play"), (std::vector<std::string>{"BGM_default:Music"}));
-    EXPECT_EQ(run.Sounds("oneshot"), (std::vector<std::string>{"SFX:Swing", "SFX:Break", "SFX:Hit"}));
+    // inside the strike, then the hit sound after it; the HUD's coins scatter, then arrive one by one.
+    EXPECT_EQ(run.Sounds("play"), (std::vector<std::string>{"BGM_default:music"}));
+    EXPECT_EQ(run.Sounds("oneshot"), (std::vector<std::string>{"SFX:swing", "SFX:break", "SFX:hit", "Coins:coin_drop",
+                                                               "Coins:coin_pickup", "Coins:coin_pickup",
+                                                               "Coins:coin_pickup", "Coins:coin_pickup"}));
 
     // Pickups: each lengthens the hair by 0.1 (the saw was passed), the hat is worn, and the
     // hair shows the colour of the last pickup.
@@ -135,7 +147,7 @@ TEST(WholeRun, WhippingTheEnemyCollectingAndSteeringPastTheSawWins) {
     // The follow camera eased out to its farthest offset for hair past 0.7.
     ExpectNear(level.camera->transform().position(), run.playerPos() + engine::Vector3(0, 4.6f, -8.6f), 1e-3f);
 
-    ASSERT_EQ(run.sdk.calls().size(), 1u);
+    ASSERT_EQ(run.sdk.calls().size(), 2u) << "the set-up, then the result screen's report";
     EXPECT_EQ(run.sdk.calls()[0].kind, "Setup");
     EXPECT_EQ(run.log.Count(engine::LogLevel::Warning), 0u);
     EXPECT_EQ(run.log.Count(engine::LogLevel::Error), 0u);
@@ -156,7 +168,7 @@ TEST(WholeRun, CollectingNothingReachesTheFinishWithShortHairAndLoses) {
                            }));
     EXPECT_FLOAT_EQ(run.hairLength(), 0.1f);
     for (const auto& pickup : run.scene.hairPickups) EXPECT_TRUE(pickup->sceneObject().activeSelf());
-    ExpectSameColor(run.scene.hairStrands->GetColor("_BaseColor"), kInitialHairColor.MainColor);
+    ExpectSameColor(run.scene.hairStrands->GetColor("_BaseColor"), InitialHairColor(run.scene).MainColor);
     ExpectNear(rec.reachPoints.back(), run.scene.multiplierMen[0]->position(), 1e-5f);
     ExpectWalkToTheEndSpot(run);
     EXPECT_EQ(PlayedEndScene(run.scene), 0);
@@ -171,14 +183,15 @@ TEST(WholeRun, SteeringTheTrailingHairIntoTheSawCutsItWhereItTouches) {
 
     // Back into the centre lane 4.5 units past the saw: the hair behind the head swings into it
     // and keeps what lies between the head and the saw, at 11 units per full length.
+    const engine::Vector3 saw = run.scene.saws.at(0)->transform().position();
     const RunRecorder::Raise* cut = nullptr;
     for (const RunRecorder::Raise& r : run.rec->raises)
-        if (!cut && r.event == "OnHairLengthUpdate" && r.playerPos.z > kBuzzSaw.z && r.playerPos.x < kLaneX) cut = &r;
+        if (!cut && r.event == "OnHairLengthUpdate" && r.playerPos.z > saw.z && r.playerPos.x < run.scene.laneX[2]) cut = &r;
     ASSERT_NE(cut, nullptr) << "the saw cut nothing";
-    EXPECT_NEAR(cut->hairLength, (cut->playerPos.z - kBuzzSaw.z) / 11.0f, 1e-5f);
+    EXPECT_NEAR(cut->hairLength, (cut->playerPos.z - saw.z) / 11.0f, 1e-5f);
     EXPECT_NEAR(run.hairLength(), cut->hairLength, 1e-6f);
     const std::vector<std::string> sounds = run.Sounds("oneshot");
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "SFX:HairCut"), 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "SFX:hair_cut"), 1);
 
     // Only the right lane's first pickup was taken; about 0.41 of hair is band 2, still a win.
     EXPECT_FALSE(run.scene.hairPickups[4]->sceneObject().activeSelf());
@@ -342,7 +355,7 @@ TEST(WholeRun, ReloadingTheLevelKeepsTheCoinsAndTheSurvivingServices) {
 
     EXPECT_EQ(run.store.GetInt("CoinsCount"), coins);
     EXPECT_EQ(CoinsManager::instance()->GetCoinsCount(), coins);
-    EXPECT_EQ(run.sdk.calls().size(), 2u) << "the analytics set up again for the new level";
+    EXPECT_EQ(run.sdk.calls().size(), 3u) << "the analytics set up again for the new level";
 
     // The static events hold the new level's handlers only.
     const HandlerCount table[] = {
@@ -352,18 +365,18 @@ TEST(WholeRun, ReloadingTheLevelKeepsTheCoinsAndTheSurvivingServices) {
         Handlers(PlayerUIControl::OnInputDrag, 1),
         Handlers(PlayerUIControl::OnInputTap, 1),
         Handlers(PlayerUIControl::OnMoveInputRelease, 1),
-        Handlers(PlayerUIControl::OnShowTutorial, 0),  // the HUD is not built yet
+        Handlers(PlayerUIControl::OnShowTutorial, 1),  // the HUD
         Handlers(PlayerWhipControl::OnWhipStart, 2),
         Handlers(PlayerWhipControl::OnWhipEnd, 1),
         Handlers(PlayerHairControl::OnHairLengthUpdate, 1),
         Handlers(PlayerCollecting::OnHatPickup, 1),
-        Handlers(PlayerCollecting::OnWhipTutorial, 0),
+        Handlers(PlayerCollecting::OnWhipTutorial, 1),
         Handlers(PlayerCollecting::OnObstacleHit, 1),
         Handlers(PlayerMovement::OnPlayerReachEndScenePosition, 1),
         Handlers(EndingAreaTrigger::OnPlayerEnter, 4),
-        Handlers(EnemyControl::OnEnemyKill, 0),
-        Handlers(CoinsManager::OnSpawnCoins, 0),
-        Handlers(EndSceneDirectorController::OnEndSceneFinish, 0),  // nor the result screen
+        Handlers(EnemyControl::OnEnemyKill, 1),
+        Handlers(CoinsManager::OnSpawnCoins, 1),
+        Handlers(EndSceneDirectorController::OnEndSceneFinish, 2),  // the HUD and the result screen
         Handlers(GameStartUIController::OnGameStart, 0),
         Handlers(PostGameUIController::OnNextLevel, 0),
         Handlers(PostGameUIController::OnLevelRestart, 1),
@@ -393,7 +406,7 @@ TEST(WholeRun, ReloadingTheLevelLeavesOneMusicTrackPlaying) {
     run.world.FindAllActive(sources);
     int playingMusic = 0;
     for (const engine::AudioSource* s : sources)
-        if (s->isPlaying() && s->clip && s->clip->name() == "Music") ++playingMusic;
+        if (s->isPlaying() && s->clip && s->clip->name() == "music") ++playingMusic;
     EXPECT_EQ(playingMusic, 1);
 }
 
@@ -408,17 +421,20 @@ TEST(WholeRun, ARunwayListedBeforeTheServicesStillUsesTheLevelsSettings) {
         engine::SceneObject& pickup = w.CreateObject("Early Hair Pickup");
         pickup.AddComponent<engine::MeshRenderer>();
         early = pickup.AddComponent<HairCollectible>();
-        scene = BuildGameScene(w);
+        engine::SceneFile::Load(w, DefaultContentDir() / kTestLevelFile);
+        scene = FindGameLevel(w);
     });
+    UseContentFolder(DefaultContentDir());
     ASSERT_TRUE(world.LoadSceneNow("Game_Scene"));
     world.Step(GameSession::kDt);
 
     EXPECT_FALSE(log.Contains("a temporary one is created"));
     EXPECT_TRUE(scene.settings) << "the level's GameSettings removed itself";
     ASSERT_NE(GameSettings::instance(), nullptr);
-    EXPECT_EQ(GameSettings::instance()->HairColors.size(), kPalette.size());
+    const std::vector<HairColor>& palette = scene.settings->HairColors;
+    EXPECT_EQ(GameSettings::instance()->HairColors.size(), palette.size());
     ASSERT_TRUE(early);
-    EXPECT_NE(std::find(kPalette.begin(), kPalette.end(), early->HairColor()), kPalette.end());
+    EXPECT_NE(std::find(palette.begin(), palette.end(), early->HairColor()), palette.end());
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/render/blob_shadow.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "engine/render/rope_strand.h"
 #include "tests/platform/gl_fixture.h"
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -38,7 +40,7 @@ TEST_F(GlRendererFrame, SteadyFrameAllocatesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer owns operator new";
 #else
-    AddCamera();
+    AddCamera().clearFlags = Camera::ClearFlags::Skybox;
     AddMesh("Cube", PrimitiveMesh::Cube, {0, 0, 3}, Color::red());
     MeshRenderer& hair = AddMesh("Hair", PrimitiveMesh::Cylinder, {1, 0, 3}, Color::red());
     hair.material()->SetShader("Hair");
@@ -52,7 +54,15 @@ TEST_F(GlRendererFrame, SteadyFrameAllocatesNothing) {
     sparks->Stop();
     sparks->Clear();
     sparks->Play();
+    // A hair strand, a shadow and a coin image: the look's own geometry.
+    SceneObject& strandObject = world.CreateObject("Strand");
+    strandObject.transform().SetPosition({0, 1, 3});
+    auto* strand = strandObject.AddComponent<RopeStrand>();
+    strand->material = std::make_shared<Material>("Hair/Strands", "Strands");
+    strand->material->SetFloat("_FillAmount", 12.0f);
+    world.CreateObject("Feet").AddComponent<BlobShadow>();
     SceneObject& canvas = AddCanvas();
+    AddRect(canvas, "Coin", {0, 0}, {0.2f, 0.2f}).AddComponent<Image>()->sprite = "coin";
     AddRect(canvas, "Panel", {0, 0}, {1, 0.5f}).AddComponent<Image>();
     AddRect(canvas, "Label", {0, 0}, {1, 1}).AddComponent<Text>()->text = "Hair length 42";
     RenderSystem& render = world.GetSystem<RenderSystem>();
@@ -72,5 +82,7 @@ TEST_F(GlRendererFrame, SteadyFrameAllocatesNothing) {
     EXPECT_GT(renderer.lastFrame().glyphs, 0);
     EXPECT_EQ(renderer.lastFrame().particles, 10);
     EXPECT_EQ(renderer.lastFrame().meshes, 2);
+    EXPECT_EQ(renderer.lastFrame().strands, 1);
+    EXPECT_EQ(renderer.lastFrame().shadows, 1);
 #endif
 }

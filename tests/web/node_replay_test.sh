@@ -33,11 +33,12 @@ compare() {
         mkdir -p "$work/$side-$name"
         local cmd=("$native")
         [ "$side" = web ] && cmd=(node "$(realpath "$web")/app.js")
-        local rc=0
-        (cd "$work/$side-$name" && XDG_DATA_HOME="$work/$side-$name/data" \
-            "${cmd[@]}" --headless "$@" --trace trace.jsonl >out.txt 2>err.txt) || rc=$?
-        echo "$rc" >"$work/$side-$name/rc"
-        sed 's/,"wallSeconds":[^}]*//' "$work/$side-$name/out.txt" >"$work/$side-$name/summary"
+        local rc=0 dir="$work/$side-$name"
+        # From the source folder, where the game finds its content.
+        (cd "$root" && "${cmd[@]}" --headless "$@" --data-dir "$dir/data" --trace "$dir/trace.jsonl" \
+            >"$dir/out.txt" 2>"$dir/err.txt") || rc=$?
+        echo "$rc" >"$dir/rc"
+        sed 's/,"wallSeconds":[-+.0-9eE]*//' "$dir/out.txt" >"$dir/summary"
     done
     local n="$work/native-$name" w="$work/web-$name" ok=1
     cmp -s "$n/rc" "$w/rc" || { echo "$name: exit codes differ: native $(cat "$n/rc"), web $(cat "$w/rc")"; ok=0; }
@@ -69,8 +70,9 @@ compare autoplay-30fps --autoplay --seed 2 --fps 30
 # work only when it is built with exceptions on).
 echo '{"events": [{"t": 1, "down": [1]}]}' >"$work/broken.json"
 rc_native=0 rc_web=0
-(cd "$work" && "$native" --headless --input broken.json >/dev/null 2>native-err.txt) || rc_native=$?
-(cd "$work" && node "$(realpath "$web")/app.js" --headless --input broken.json >/dev/null 2>web-err.txt) || rc_web=$?
+(cd "$work" && "$native" --headless --input broken.json --data-dir data >/dev/null 2>native-err.txt) || rc_native=$?
+(cd "$work" && node "$(realpath "$web")/app.js" --headless --input broken.json --data-dir data >/dev/null 2>web-err.txt) ||
+    rc_web=$?
 if [ "$rc_native" = 0 ] || [ "$rc_native" != "$rc_web" ] || ! cmp -s "$work/native-err.txt" "$work/web-err.txt"; then
     echo "broken script: native exit $rc_native, web exit $rc_web; messages:"
     cat "$work/native-err.txt" "$work/web-err.txt"

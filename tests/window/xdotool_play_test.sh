@@ -38,18 +38,19 @@ in_trace() { grep -q "$1" "$TRACE"; }
 "$GAME" --trace "$TRACE" --data-dir "$WORK/data" >"$WORK/out.txt" 2>"$WORK/err.txt" &
 GAME_PID=$!
 
-wait_for 10 xdotool search --name '^HairWhip$' || fail "no window titled HairWhip"
+# Generous waits: a sanitizer build on a busy machine takes seconds to show its first frame.
+wait_for 30 xdotool search --name '^HairWhip$' || fail "no window titled HairWhip"
 WID=$(xdotool search --name '^HairWhip$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 echo "window $WID: ${WIDTH}x${HEIGHT}"
-wait_for 5 in_trace 'onUIINstantiated' || fail "the start screen did not come up"
+wait_for 15 in_trace 'onUIINstantiated' || fail "the start screen did not come up"
 
 # PLAY is on the screen's middle line, below the title (at 71% of the height today); clicks
 # elsewhere on the start screen do nothing, so try down the line until the level loads.
 played=
 for percent in 71 66 76 61 81 56 86 51; do
     xdotool mousemove --window "$WID" $((WIDTH / 2)) $((HEIGHT * percent / 100)) click 1
-    if wait_for 1 in_trace '"scene":"Game_Scene"'; then played=$percent; break; fi
+    if wait_for 3 in_trace '"scene":"Game_Scene"'; then played=$percent; break; fi
 done
 [ -n "$played" ] || fail "no click on the start screen's middle line loaded the level"
 sleep 0.5
@@ -62,10 +63,10 @@ for step in 1 2 3 4 5; do
     sleep 0.05
 done
 xdotool mouseup 1
-wait_for 3 in_trace '"PlayerWhipControl.OnWhipStart"' || fail "the release did not whip"
+wait_for 10 in_trace '"PlayerWhipControl.OnWhipStart"' || fail "the release did not whip"
 
 xdotool key --window "$WID" Escape
-wait_for 5 bash -c "! kill -0 $GAME_PID" || fail "Esc did not quit"
+wait_for 15 bash -c "! kill -0 $GAME_PID" || fail "Esc did not quit"
 wait "$GAME_PID"; rc=$?; GAME_PID=
 [ "$rc" -eq 0 ] || fail "the game exited with $rc"
 

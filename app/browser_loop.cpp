@@ -1,0 +1,211 @@
+#include "app/browser_loop.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/game_session.h"
+#include "app/input_script.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/asset_database.h"
+#include "engine/scene/serialization_context.h"
+#include "engine/services/log.h"
+#include "engine/services/settings_store.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/touch/touch_input.h"
+#include "platform/web/web_canvas.h"
+#include "platform/web/web_input.h"
+
+// clang-format off
+EM_JS(int, hw_under_node, (), {
+    return typeof process == 'object' && typeof process.versions == 'object' &&
+           typeof process.versions.node == 'string';
+});
+// Defined in web/pre.js.
+EM_JS(void, hw_store_data, (), { hairwhipSyncData(); });
+EM_JS(void, hw_show_status, (const char* text), {
+    var status = document.getElementById('status');
+    if (!status) {
+        status = document.createElement('div');
+        status.id = 'status';
+        document.body.appendChild(status);
+    }
+    status.textContent = UTF8ToString(text);
+});
+// clang-format on
+
+namespace app {
+namespace {
+
+constexpr float kLongestFrame = 1.0f / 15.0f;
+constexpr const char* kFontPath = "/hairwhip/fonts/DejaVuSans-Bold.ttf";
+constexpr const char* kContentRoot = "/hairwhip/content";
+constexpr const char* kDataDir = "/data";
+
+struct BrowserGame {
+    Options options;
+    std::unique_ptr<platform::WebCanvas> canvas;
+    platform::TouchInput touch{static_cast<float>(kGameScreenWidth), static_cast<float>(kGameScreenHeight)};
+    std::unique_ptr<platform::WebInput> input;
+    std::unique_ptr<platform::GlRenderer> renderer;
+    std::unique_ptr<GameSession> session;
+    const engine::MemorySettingsStore* store = nullptr;
+    engine::SettingsMap stored;  // what IndexedDB holds
+    double lastSeconds = 0;
+    double startedMs = 0;  // when main() began, in page time
+    bool drawnOnce = false;
+    bool resultShown = false;
+    bool over = false;
+};
+
+BrowserGame* g_game = nullptr;
+
+void StoreIfSaved(BrowserGame& p_game) {
+    // The world saves at the end of a frame that changed something; IndexedDB follows.
+    if (!p_game.store || p_game.store->dirty() || p_game.store->values() == p_game.stored) return;
+    p_game.stored = p_game.store->values();
+    hw_store_data();
+}
+
+void PrintSummary(const GameSession& p_session) {
+    std::printf("%s\n", p_session.Summary().ToJson().c_str());
+    std::fflush(stdout);
+}
+
+void End(BrowserGame& p_game) {
+    if (p_game.over) return;
+    p_game.over = true;
+    p_game.input.reset();
+    p_game.touch.LiftAll();
+    p_game.session->Quit();
+    StoreIfSaved(p_game);
+}
+
+void Step(BrowserGame& game) {
+    const double now = emscripten_get_now() / 1000.0;
+    const float dt = std::clamp(static_cast<float>(now - game.lastSeconds), 0.0f, kLongestFrame);
+    game.lastSeconds = now;
+
+    if (game.canvas->Layout()) game.renderer->SetTargetSize(game.canvas->drawWidth(), game.canvas->drawHeight());
+    GameSession& session = *game.session;
+    game.touch.Drain([&session](const platform::PointerEvent& e) {
+        switch (e.kind) {
+            case platform::PointerEvent::Kind::Down: session.PointerDown(e.pointer, e.position); break;
+            case platform::PointerEvent::Kind::Move: session.PointerMove(e.pointer, e.position); break;
+            case platform::PointerEvent::Kind::Up: session.PointerUp(e.pointer); break;
+        }
+    });
+    session.Step(dt);  // draws in the world's render phase
+    StoreIfSaved(game);
+
+    if (!game.drawnOnce) {
+        game.drawnOnce = true;
+        // Page time: milliseconds since the page was requested.
+        std::printf("hairwhip: first frame at %.0f ms (the game's start at %.0f ms)\n", emscripten_get_now(),
+                    game.startedMs);
+        std::fflush(stdout);
+    }
+    const bool shown = session.resultScreenShown();
+    if (shown && !game.resultShown) PrintSummary(session);
+    game.resultShown = shown;
+    if (game.options.input && session.Done()) {
+        End(game);
+        PrintSummary(session);
+    }
+}
+
+int Fail(int p_code, const std::string& p_message) {
+    std::fprintf(stderr, "hairwhip: %s\n", p_message.c_str());
+    hw_show_status(("HairWhip cannot go on: " + p_message).c_str());
+    return p_code;
+}
+
+void Frame(void* p_game) {
+    auto& game = *static_cast<BrowserGame*>(p_game);
+    if (game.over) return;
+    try {
+        Step(game);
+    } catch (const std::exception& e) {
+        // A file that cannot be read mid-play: say so on the page, keep what is stored.
+        Fail(1, e.what());
+        try {
+            End(game);
+        } catch (const std::exception&) {
+        }
+        emscripten_cancel_main_loop();
+    }
+}
+
+}  // namespace
+
+bool RunningUnderNode() { return hw_under_node() != 0; }
+
+namespace {
+
+void Start(const Options& p_options) {
+    auto game = std::make_unique<BrowserGame>();
+    game->startedMs = emscripten_get_now();
+    game->options = p_options;
+    if (game->options.headless || game->options.screenshot)
+        engine::Log::Info("--headless and --screenshot are for node and native runs; the page plays in its canvas",
+                          "Browser");
+    game->options.headless = false;
+    game->options.screenshot.reset();
+    game->options.dataDir = kDataDir;  // kept in IndexedDB by web/pre.js
+    engine::AssetDatabase::SetRoot(kContentRoot);
+
+    std::string error;
+    game->canvas = platform::WebCanvas::Create(kGameScreenWidth, kGameScreenHeight, error);
+    if (!game->canvas) throw std::runtime_error(error);
+    game->renderer = std::make_unique<platform::GlRenderer>();
+    platform::GlRendererDef look;
+    look.fontPath = kFontPath;
+    if (!game->renderer->Init(look, error)) throw std::runtime_error("the renderer cannot start: " + error);
+    game->renderer->SetTargetSize(game->canvas->drawWidth(), game->canvas->drawHeight());
+    game->session = std::make_unique<GameSession>(game->options);
+    game->session->world().GetSystem<engine::RenderSystem>().SetBackend(game->renderer.get());
+    game->store = dynamic_cast<const engine::MemorySettingsStore*>(&game->session->store());
+    if (game->store) game->stored = game->store->values();
+    game->input = std::make_unique<platform::WebInput>(game->touch, *game->canvas);
+    game->lastSeconds = emscripten_get_now() / 1000.0 - 1.0 / 60.0;
+
+    // The page lives until it is closed: so does the game.
+    g_game = game.release();
+    emscripten_set_main_loop_arg(Frame, g_game, 0, 1);
+}
+
+}  // namespace
+
+int RunInBrowser(const Options& p_options) {
+    // Emscripten's main loop leaves Start by a JavaScript exception that no C++ catch takes.
+    try {
+        Start(p_options);
+    } catch (const InputError& e) {
+        return Fail(2, e.what());
+    } catch (const engine::LoadError& e) {
+        return Fail(2, e.what());
+    } catch (const std::exception& e) {
+        return Fail(1, e.what());
+    }
+    return 0;
+}
+
+}  // namespace app
+
+// For tests that touch the page in step with the game: the game time in seconds (-1 before the
+// game has started).
+extern "C" EMSCRIPTEN_KEEPALIVE double hairwhip_game_time() {
+    return app::g_game ? app::g_game->session->world().timeAsDouble() : -1.0;
+}
+
+// For the page (pagehide) and tests: ends the play as a quit does (the recording written, the
+// coin total stored) and prints the summary.
+extern "C" EMSCRIPTEN_KEEPALIVE void hairwhip_quit() {
+    if (!app::g_game || app::g_game->over) return;
+    app::End(*app::g_game);
+    app::PrintSummary(*app::g_game->session);
+}

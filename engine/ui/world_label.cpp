@@ -1,0 +1,42 @@
+#include "engine/ui/world_label.h"
+
+#include "engine/render/camera.h"
+#include "engine/scene/field_traits.h"
+#include "engine/scene/method_table.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+#include "engine/ui/world_label_system.h"
+
+namespace engine {
+
+ENGINE_DEFINE_COMPONENT(WorldLabel, "engine.WorldLabel")
+void WorldLabel::Reflect(TypeBuilder<WorldLabel>& type) {
+    type.fields.add("target", &WorldLabel::target);
+    type.fields.add("offset", &WorldLabel::offset);
+    type.fields.add("maxDistance", &WorldLabel::maxDistance);
+}
+
+void WorldLabel::Place() {
+    Transform& self = transform();
+    const Transform* point = target.get();
+    const Camera* camera = Camera::main(world());
+    const float z = self.position().z;
+    if (!point || !camera) {
+        self.SetPosition({kOffScreen, kOffScreen, z});
+        return;
+    }
+    const Vector3 at = point->position() + offset;
+    const Vector3 screen = camera->WorldToScreenPoint(at);
+    const bool tooFar = maxDistance > 0.0f && (at - camera->transform().position()).magnitude() > maxDistance;
+    if (!(screen.z > camera->nearClip) || tooFar) {
+        self.SetPosition({kOffScreen, kOffScreen, z});
+        return;
+    }
+    self.SetPosition({screen.x, screen.y, z});
+}
+
+void WorldLabel::OnActivate() { world().GetSystem<WorldLabelSystem>().Add(*this); }
+
+void WorldLabel::OnDeactivate() { world().GetSystem<WorldLabelSystem>().Remove(*this); }
+
+}  // namespace engine

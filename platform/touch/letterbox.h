@@ -1,0 +1,28 @@
+#pragma once
+// Letterbox: where a fixed-shape game screen sits in a view of another shape. The game screen
+// keeps its aspect and is as large as fits, centred; the rest of the view is bars. Also maps
+// view points (top-left origin, y down: browser and window coordinates) to game-screen pixels
+// (lower-left origin, y up). No platform code here, so the window and the browser share it.
+#include "engine/math/vector2.h"
+
+namespace platform {
+
+struct Letterbox {
+    // The game screen's rectangle in view units, from the view's top-left corner.
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+
+    // A view of p_viewWidth x p_viewHeight holding a game screen of p_gameWidth x p_gameHeight.
+    // A view with no area gives an empty rectangle.
+    static Letterbox Fit(float p_viewWidth, float p_viewHeight, float p_gameWidth, float p_gameHeight);
+
+    bool empty() const { return width <= 0.0f || height <= 0.0f; }
+
+    // A view point in game-screen pixels. Points outside the rectangle (a finger that slid into
+    // a bar) map outside the game screen, unclamped, so that drags keep their full movement.
+    engine::Vector2 ToGameScreen(engine::Vector2 p_viewPoint, float p_gameWidth, float p_gameHeight) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/web/web_canvas.h"
+
+#include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+// clang-format off
+EM_JS(double, hw_window_width, (), { return window.innerWidth; });
+EM_JS(double, hw_window_height, (), { return window.innerHeight; });
+EM_JS(double, hw_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+EM_JS(void, hw_place_canvas, (double left, double top, double width, double height), {
+    var style = Module['canvas'].style;
+    style.left = left + 'px';
+    style.top = top + 'px';
+    style.width = width + 'px';
+    style.height = height + 'px';
+});
+// clang-format on
+
+namespace platform {
+
+std::unique_ptr<WebCanvas> WebCanvas::Create(int p_gameWidth, int p_gameHeight, std::string& r_error) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;  // the game fills every pixel; no blending with the page
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_TRUE;
+    attributes.antialias = EM_TRUE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0) {
+        r_error = "This browser offers no WebGL 2 on the page's canvas (error " + std::to_string(context) + ")";
+        return nullptr;
+    }
+    std::unique_ptr<WebCanvas> canvas(new WebCanvas());
+    canvas->m_context = static_cast<int>(context);
+    canvas->m_gameWidth = p_gameWidth;
+    canvas->m_gameHeight = p_gameHeight;
+    canvas->MakeCurrent();
+    canvas->Layout();
+    return canvas;
+}
+
+WebCanvas::~WebCanvas() {
+    if (m_context > 0) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(m_context));
+}
+
+void WebCanvas::MakeCurrent() {
+    emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(m_context));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool WebCanvas::Layout() {
+    const double viewWidth = hw_window_width();
+    const double viewHeight = hw_window_height();
+    const double ratio = hw_pixel_ratio();
+    if (viewWidth == m_viewWidth && viewHeight == m_viewHeight && ratio == m_pixelRatio) return false;
+    m_viewWidth = viewWidth;
+    m_viewHeight = viewHeight;
+    m_pixelRatio = ratio;
+    m_box = Letterbox::Fit(static_cast<float>(viewWidth), static_cast<float>(viewHeight),
+                           static_cast<float>(m_gameWidth), static_cast<float>(m_gameHeight));
+    hw_place_canvas(m_box.left, m_box.top, m_box.width, m_box.height);
+    // Device pixels, but never more than the game screen has.
+    const double scale = std::min(ratio, static_cast<double>(m_gameWidth) / std::max(1.0, double(m_box.width)));
+    m_drawWidth = std::max(1, static_cast<int>(std::lround(m_box.width * scale)));
+    m_drawHeight = std::max(1, static_cast<int>(std::lround(m_box.height * scale)));
+    emscripten_set_canvas_element_size("#canvas", m_drawWidth, m_drawHeight);
+    return true;
+}
+
+}  // namespace platform

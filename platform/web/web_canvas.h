@@ -1,0 +1,50 @@
+#pragma once
+// WebCanvas: the page's <canvas id="canvas"> with a WebGL 2 context, in place of the headless EGL
+// context of native runs. It keeps the canvas filling the browser window in portrait: the game
+// screen's 9:16 as large as fits, centred, with the page's black showing as bars on other shapes.
+// Layout() follows resizes, rotations and changes of the device pixel ratio; the canvas is drawn
+// at device pixels (up to the game screen's own resolution, which is all the detail there is).
+// Browser build only.
+#include <memory>
+#include <string>
+
+#include "platform/touch/letterbox.h"
+
+namespace platform {
+
+class WebCanvas {
+public:
+    // A current WebGL 2 context on the canvas; null and r_error when the browser has none.
+    static std::unique_ptr<WebCanvas> Create(int p_gameWidth, int p_gameHeight, std::string& r_error);
+    ~WebCanvas();
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
+
+    // Re-reads the window's size and pixel ratio; when they changed, places and sizes the canvas
+    // again and returns true.
+    bool Layout();
+
+    // The canvas's drawing buffer, in device pixels.
+    int drawWidth() const { return m_drawWidth; }
+    int drawHeight() const { return m_drawHeight; }
+    // The game screen in the window, in CSS pixels (the units of touch and mouse events).
+    const Letterbox& letterbox() const { return m_box; }
+
+    // Makes the context current and binds the canvas's own framebuffer.
+    void MakeCurrent();
+
+private:
+    WebCanvas() = default;
+
+    int m_context = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+    int m_gameWidth = 0;
+    int m_gameHeight = 0;
+    double m_viewWidth = -1;
+    double m_viewHeight = -1;
+    double m_pixelRatio = -1;
+    Letterbox m_box;
+    int m_drawWidth = 0;
+    int m_drawHeight = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+// The text layout of a level: what the parser refuses (naming line and column), where the tool
+// puts each piece with the frame's templates, and that the shipped level's scene is its text's.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/game_level.h"
+#include "app/level_layout.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/world.h"
+#include "engine/services/log.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string ParseError(const std::string& p_text) {
+    try {
+        app::ParseLevelLayout(p_text, "test.txt");
+    } catch (const app::LayoutError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(LevelLayout, MistakesAreNamedByLineAndColumn) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {".1.\n.q.\nFFF\n", "test.txt:2:2: unknown piece 'q'"},
+        {".1.\n.1..\nFFF\n", "test.txt:2:1: this row has 4 lanes, the one on line 1 has 3"},
+        {".1.\nspacing 2\nFFF\n", "test.txt:2:1: \"spacing\" must come before the first row"},
+        {"spacing -1\nFFF\n", "test.txt:1:9: the spacing must be above 0"},
+        {"start far\nFFF\n", "test.txt:1:7: \"far\" is not a number"},
+        {"gap none\nFFF\n", "test.txt:1:1: \"gap\" takes a number of empty rows"},
+        {".e.  coins=many\nFFF\n", "test.txt:1:6: unknown note \"coins=many\""},
+        {".1.\n", "test.txt:2:1: the layout has no finish row (F)"},
+        {"FFF\n.1.\n", "test.txt:2:1: nothing may follow the finish row"},
+        {"F1F\n", "test.txt:1:1: the finish row holds nothing but F"},
+        {"  # only a comment\n\t.s. # a saw\n  x.Z\nFFF\n", "test.txt:3:5: unknown piece 'Z'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseError(c.text).rfind(c.error, 0), 0u) << c.text << "\ngot: " << ParseError(c.text);
+}
+
+// Lays p_text out with the shipped frame and loads the scene it gives; the handles are read
+// inside the load, before anything of it runs.
+app::GameLevel LayOutAndLoad(engine::World& p_world, const std::string& p_text) {
+    const json scene = app::LayOutLevel(app::ParseLevelLayout(p_text, "test.txt"), app::DefaultContentDir(), "test.txt");
+    app::GameLevel level;
+    p_world.RegisterScene("Game_Scene", [&](engine::World& w) {
+        engine::SceneFile::LoadJson(w, scene, "laid-out");
+        level = app::FindGameLevel(w);
+    });
+    EXPECT_TRUE(p_world.LoadSceneNow("Game_Scene"));
+    return level;
+}
+
+TEST(LevelLayout, PiecesGoToTheirLanesAndRowsWithTheirSettings) {
+    engine::LogCapture log;
+    engine::World world;
+    const app::GameLevel level = LayOutAndLoad(world, "start 10\nspacing 2\n"
+                                                      "2.*\n"        // z 10
+                                                      "gap 2\n"      // z 12, 14
+                                                      "r.B\n"        // z 16
+                                                      "E.e coins=7\n"  // z 18
+                                                      "dsx\n"        // z 20
+                                                      ".T!\n"        // z 22
+                                                      "FFF\n");      // z 24
+    const float lane = 7.0f / 3.0f;
+    ASSERT_EQ(level.laneX.size(), 3u);
+    EXPECT_FLOAT_EQ(level.laneX[0], -lane);
+    ASSERT_EQ(level.hairPickups.size(), 2u);
+    EXPECT_FLOAT_EQ(level.hairPickups[0]->transform().position().x, -lane);
+    EXPECT_FLOAT_EQ(level.hairPickups[0]->transform().position().z, 10.0f);
+    EXPECT_EQ(level.hairPickups[0]->HairColor(), level.settings->HairColors.at(1)) << "palette colour 2";
+    ASSERT_EQ(level.hatPickups.size(), 1u);
+    EXPECT_EQ(level.hatPickups[0]->Index, 1);
+    ASSERT_EQ(level.razors.size(), 1u);
+    EXPECT_FLOAT_EQ(level.razors[0]->transform().position().z, 16.0f);
+    EXPECT_FLOAT_EQ(level.razors[0]->MinPos.x, 0.0f);  // from the left lane across the runway
+    EXPECT_FLOAT_EQ(level.razors[0]->MaxPos.x, 2.0f * lane);
+    ASSERT_EQ(level.enemies.size(), 2u);
+    for (const auto& enemy : level.enemies) {
+        EXPECT_EQ(enemy->CoinsCount, 7);
+        EXPECT_FLOAT_EQ(enemy->transform().position().z, 18.0f) << "placed as laid out: nothing walked yet";
+    }
+    EXPECT_EQ(level.saws.size(), 4u) << "a saw, the dual saw's two blades and the scissors";
+    ASSERT_EQ(level.whipTutorials.size(), 1u);
+    EXPECT_FLOAT_EQ(level.whipTutorials[0]->transform().position().x, 0.0f) << "across the whole runway";
+    EXPECT_FLOAT_EQ(level.finishZ(), 24.0f);
+    EXPECT_FLOAT_EQ(level.endSpot->position().z, 30.0f);
+}
+
+TEST(LevelLayout, WhatTheFrameCannotGiveIsNamedToo) {
+    try {
+        app::LayOutLevel(app::ParseLevelLayout("...\n.9.\nFFF\n", "test.txt"), app::DefaultContentDir(), "test.txt");
+        ADD_FAILURE() << "no error";
+    } catch (const app::LayoutError& e) {
+        EXPECT_NE(std::string(e.what()).find("test.txt:2:2: palette colour 9"), std::string::npos) << e.what();
+    }
+    try {
+        app::LayOutLevel(app::ParseLevelLayout("....\nFFFF\n", "test.txt"), app::DefaultContentDir(), "test.txt");
+        ADD_FAILURE() << "no error";
+    } catch (const app::LayoutError& e) {
+        EXPECT_NE(std::string(e.what()).find("test.txt:1:1: this row has 4 lanes, the runway has 3"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(LevelLayout, TheShippedLevelIsWhatItsTextLaysOut) {
+    const std::filesystem::path content = app::DefaultContentDir();
+    std::ifstream text(content / "levels/level1.txt");
+    std::stringstream buffer;
+    buffer << text.rdbuf();
+    const json laidOut = app::LayOutLevel(app::ParseLevelLayout(buffer.str(), "levels/level1.txt"), content, "levels/level1.txt");
+    std::ifstream shipped(content / app::kLevelSceneFile);
+    EXPECT_EQ(json::parse(shipped), laidOut) << "content/scenes/Game_Scene.json is not what levels/level1.txt gives";
+}
+
+}  // namespace

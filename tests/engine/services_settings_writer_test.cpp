@@ -1,0 +1,253 @@
+// The settings writer's contract: a save replaces the file (temporary file, synced, renamed)
+// instead of writing into it, never makes a frame wait, folds changes made while it writes into
+// one more write, reports a failure, and a kill at any moment leaves a readable file whose coin
+// total was stored and is never below the last flushed one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/services/log.h"
+#include "engine/services/settings_file_system.h"
+#include "engine/services/settings_store.h"
+#include "services_temp_folder.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+using services_test::ReadBytes;
+
+// Passes every call to the real file system, keeping a line per call; can fail one kind of
+// call, and can hold the writer inside its first write until released.
+class WatchedFileSystem final : public SettingsFileSystem {
+public:
+    std::vector<std::string> Calls() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
+    }
+    void FailRenames(int p_errno) { m_renameError = p_errno; }
+    void HoldWrites() { m_holding = true; }
+    void WaitUntilHeld() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held; });
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_holding = false;
+        }
+        m_changed.notify_all();
+    }
+    int writes() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_writes;
+    }
+
+    int CreateFolders(const fs::path& p_folder) override { return Posix().CreateFolders(p_folder); }
+    int OpenForWriting(const fs::path& p_path, int& r_fd) override {
+        const int error = Posix().OpenForWriting(p_path, r_fd);
+        Note("open " + p_path.filename().string() + " as " + std::to_string(r_fd));
+        return error;
+    }
+    int WriteAll(int p_fd, std::string_view p_bytes) override {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_writes;
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_holding; });
+        }
+        Note("write " + std::to_string(p_fd));
+        return Posix().WriteAll(p_fd, p_bytes);
+    }
+    int Sync(int p_fd) override {
+        Note("sync " + std::to_string(p_fd));
+        return Posix().Sync(p_fd);
+    }
+    int Close(int p_fd) override {
+        Note("close " + std::to_string(p_fd));
+        return Posix().Close(p_fd);
+    }
+    int Rename(const fs::path& p_from, const fs::path& p_to) override {
+        Note("rename " + p_from.filename().string() + " to " + p_to.filename().string());
+        return m_renameError != 0 ? m_renameError : Posix().Rename(p_from, p_to);
+    }
+    int SyncFolder(const fs::path& p_folder) override {
+        Note("sync folder");
+        return Posix().SyncFolder(p_folder);
+    }
+    int Remove(const fs::path& p_path) override {
+        Note("remove " + p_path.filename().string());
+        return Posix().Remove(p_path);
+    }
+
+private:
+    void Note(std::string p_call) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(std::move(p_call));
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_calls;
+    int m_renameError = 0;
+    int m_writes = 0;
+    bool m_holding = false;
+    bool m_held = false;
+};
+
+class SettingsWriterTest : public testing::Test {
+protected:
+    services_test::TempFolder folder;
+    fs::path path = folder / "settings.json";
+    LogCapture log;
+};
+
+TEST_F(SettingsWriterTest, ASaveReplacesTheFileSoAHardLinkKeepsTheOldBytes) {
+    {
+        FileSettingsStore store(path);
+        store.SetInt("CoinsCount", 10);
+        ASSERT_TRUE(store.Flush());
+    }
+    const std::string old = ReadBytes(path);
+    const fs::path link = folder / "old-link.json";
+    fs::create_hard_link(path, link);
+
+    FileSettingsStore store(path);
+    store.SetInt("CoinsCount", 11);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadBytes(link), old) << "written in place: the old name sees the new bytes";
+    EXPECT_NE(ReadBytes(path), old);
+    EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), 11);
+    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+}
+
+TEST_F(SettingsWriterTest, TheTemporaryFileIsSyncedAndClosedBeforeItIsRenamedOverTheFile) {
+    WatchedFileSystem watched;
+    FileSettingsStore store(path, watched);
+    store.SetInt("CoinsCount", 3);
+    ASSERT_TRUE(store.Flush());
+    const std::vector<std::string> calls = watched.Calls();
+    ASSERT_EQ(calls.size(), 6u);
+    const std::string fd = calls[0].substr(calls[0].rfind(' ') + 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"open settings.json.tmp as " + fd, "write " + fd, "sync " + fd,
+                                               "close " + fd, "rename settings.json.tmp to settings.json",
+                                               "sync folder"}));
+}
+
+TEST_F(SettingsWriterTest, SavesNeverWaitForTheDiskAndChangesMadeDuringAWriteBecomeOneMoreWrite) {
+    WatchedFileSystem watched;
+    watched.HoldWrites();
+    FileSettingsStore store(path, watched);
+    store.SetInt("CoinsCount", 1);
+    EXPECT_TRUE(store.Save());
+    watched.WaitUntilHeld();  // the writer is now stuck inside its write
+    for (int coins = 2; coins <= 100; ++coins) {
+        store.SetInt("CoinsCount", coins);
+        store.Save();  // would never return if it waited for the writer
+        EXPECT_FALSE(store.dirty());
+    }
+    watched.Release();
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(watched.writes(), 2) << "the first value, then only the newest of the 99 that came during it";
+    EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), 100);
+}
+
+TEST_F(SettingsWriterTest, AFailedWriteIsReportedOnceKeepsTheValuesAndIsRetried) {
+    WatchedFileSystem watched;
+    watched.FailRenames(EACCES);
+    FileSettingsStore store(path, watched);
+    store.SetInt("CoinsCount", 5);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.lastFlushSucceeded());
+    EXPECT_TRUE(store.dirty());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("cannot save settings to \"" + path.string() + "\": rename failed (Permission denied)"));
+    EXPECT_EQ(watched.Calls().back(), "remove settings.json.tmp");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(store.Save()) << "a frame's save says the store is failing";
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "the same failure is reported once";
+
+    watched.FailRenames(0);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.lastFlushSucceeded());
+    EXPECT_TRUE(log.Contains("saved to \"" + path.string() + "\" again"));
+    EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), 5);
+}
+
+TEST_F(SettingsWriterTest, TheFileReadsAsTheJsonLibraryWouldWriteIt) {
+    const SettingsMap values = {{"CoinsCount", 12}, {"", -5}, {"a\"b\\c\n\t\x01\x7f", 2147483647}, {"ключ", -2147483647 - 1}};
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : values) object[key] = value;
+    EXPECT_EQ(EncodeSettings(values), object.dump(2) + "\n");
+    EXPECT_EQ(EncodeSettings({}), "{}\n");
+}
+
+// A child process saves rising totals as fast as it can, flushing every few and reporting each
+// flushed total through a pipe; it is killed at a random moment, then the file is checked.
+TEST_F(SettingsWriterTest, AKillAtAnyMomentLeavesAReadableFileNeverBelowTheLastFlushedTotal) {
+    std::mt19937 random(20261225);
+    int previous = 0;
+    int lastFlushedEver = 0;
+    int killedMidSave = 0;
+    for (int kill = 0; kill < 50; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            FileSettingsStore store(path);
+            std::int32_t total = store.GetInt("CoinsCount");
+            for (int i = 0;; ++i) {
+                store.SetInt("CoinsCount", ++total);
+                store.Save();
+                if (i % 4 == 3 && store.Flush() && ::write(pipeFds[1], &total, sizeof total) != static_cast<ssize_t>(sizeof total))
+                    break;
+            }
+            ::_exit(0);
+        }
+        ::close(pipeFds[1]);
+        ::usleep(std::uniform_int_distribution<unsigned>(500, 20000)(random));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        int lastFlushed = 0;
+        for (std::int32_t value = 0; ::read(pipeFds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);) lastFlushed = value;
+        ::close(pipeFds[0]);
+        if (lastFlushed != 0) lastFlushedEver = lastFlushed;
+        if (fs::exists(path.string() + ".tmp")) ++killedMidSave;
+
+        if (!fs::exists(path)) {
+            ASSERT_EQ(lastFlushedEver, 0) << "a flushed file is gone";
+            continue;
+        }
+        SettingsMap values;
+        std::string problem;
+        ASSERT_TRUE(DecodeSettings(ReadBytes(path), values, problem)) << problem;
+        ASSERT_EQ(values.size(), 1u);
+        const int coins = values["CoinsCount"];
+        EXPECT_GE(coins, lastFlushedEver) << "below the last flushed total";
+        EXPECT_GE(coins, previous) << "a total lower than one already stored";
+        previous = coins;
+    }
+    EXPECT_GT(lastFlushedEver, 0);
+    EXPECT_EQ(log.records().size(), 0u);
+    std::cout << "[ kills   ] 50 kills, " << killedMidSave << " with a temporary file left, final total " << previous
+              << "\n";
+}
+
+}  // namespace

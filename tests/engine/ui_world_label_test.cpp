@@ -1,0 +1,61 @@
+// World labels: a screen-canvas object kept over a world point as the main camera sees it.
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/world_label.h"
+#include "tests/engine/ui_screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class WorldLabelTest : public ui_test::ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        SceneObject& cam = world.CreateObject("Main Camera");
+        cam.SetTag(Camera::kMainCameraTag);
+        camera = cam.AddComponent<Camera>();
+        man = &world.CreateObject("Man");
+        man->transform().SetPosition({2, 0, 10});
+        SceneObject& text = AddRect("x3", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {120, 80}});
+        label = text.AddComponent<WorldLabel>();
+        label->target = &man->transform();
+        label->offset = {0, 2, 0};
+    }
+    Camera* camera = nullptr;
+    SceneObject* man = nullptr;
+    WorldLabel* label = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WorldLabelTest, SitsOverItsPointAndFollowsTheCameraInTheSameFrame) {
+    Step();
+    const Vector3 expected = camera->WorldToScreenPoint({2, 2, 10});
+    const Rect r = ui_test::WorldRect(*label->sceneObject().GetComponent<RectTransform>());
+    EXPECT_NEAR(r.center().x, expected.x, 0.01f);
+    EXPECT_NEAR(r.center().y, expected.y, 0.01f);
+
+    camera->transform().SetPosition({-1, 0, 0});  // moved in this frame's updates
+    Step();
+    const Vector3 moved = camera->WorldToScreenPoint({2, 2, 10});
+    EXPECT_NEAR(ui_test::WorldRect(*label->sceneObject().GetComponent<RectTransform>()).center().x, moved.x, 0.01f);
+}
+
+TEST_F(WorldLabelTest, GoesOffTheScreenBehindTheCameraOrWithoutATarget) {
+    man->transform().SetPosition({0, 0, -5});
+    Step();
+    EXPECT_EQ(label->transform().position().x, WorldLabel::kOffScreen);
+    man->transform().SetPosition({0, 0, 5});
+    Step();
+    EXPECT_NEAR(label->transform().position().x, 540.0f, 0.5f);
+    label->maxDistance = 4.0f;  // the point is about 5.4 away
+    Step();
+    EXPECT_EQ(label->transform().position().x, WorldLabel::kOffScreen);
+    label->maxDistance = 0.0f;
+    label->target = nullptr;
+    Step();
+    EXPECT_EQ(label->transform().position().y, WorldLabel::kOffScreen);
+}

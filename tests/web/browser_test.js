@@ -1,0 +1,273 @@
+// The browser build played by touch in the system's Chromium, as a phone would: a phone-sized
+// touch screen, the page served on 127.0.0.1. It waits for the start screen, taps PLAY, then
+// holds, drags and lets go through a whole run, and checks in the game's own trace (printed to
+// the console) that the press, the hold, the drags and the whips happened and that the player
+// moved. The play is recorded in the page and replayed by the native build and under node, to
+// the same summary. Then the page is reloaded and the coin total must still be there. Any console
+// error fails the test. Screenshots of the canvas go to the output folder.
+//
+//   node browser_test.js WEB_BUILD_DIR OUT_DIR [NATIVE_GAME]
+// Without NATIVE_GAME the replay by the native build is left out.
+'use strict';
+const assert = require('assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {chromium} = require('playwright-core');
+const {serve} = require('../../tools/web-serve.js');
+
+const [webDir, outDir, nativeGame] = process.argv.slice(2);
+if (!webDir || !outDir) {
+  console.error('usage: node browser_test.js WEB_BUILD_DIR OUT_DIR [NATIVE_GAME]');
+  process.exit(2);
+}
+const GAME_W = 1080, GAME_H = 1920;
+const RECORDING = '/data/touch-run.json';
+const RUN_LIMIT_MS = 300000;  // real time for the whole run by touch (software rendering is slow)
+
+function findOnPath(name) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const file = path.join(dir, name);
+    try {
+      fs.accessSync(file, fs.constants.X_OK);
+      return file;
+    } catch (e) {
+      // not here
+    }
+  }
+  return null;
+}
+
+// A summary without what depends on when the play was stopped (its length) or the machine.
+function comparable(summaryLine) {
+  const s = JSON.parse(summaryLine);
+  for (const key of ['wallSeconds', 'frames', 'simulatedSeconds']) delete s[key];
+  return JSON.stringify(s);
+}
+
+// Trace lines before frame p_end (lines before the first frame have none).
+function traceBefore(lines, end) {
+  return lines.filter((line) => (JSON.parse(line).frame || 0) < end);
+}
+
+// Every console error and page error of the whole test.
+const consoleErrors = [];
+
+// The page's console, split into the trace, the summaries and everything else.
+class Console {
+  constructor(page) {
+    this.trace = [];
+    this.traceLines = [];
+    this.summaries = [];
+    this.errors = consoleErrors;
+    this.lines = [];
+    this.waiters = [];
+    page.on('console', (m) => this.add(m.type(), m.text()));
+    page.on('pageerror', (e) => this.errors.push('page error: ' + e.message));
+  }
+  add(type, text) {
+    this.lines.push(text);
+    if (type === 'error') this.errors.push(text);
+    if (text.startsWith('{"outcome"')) this.summaries.push(text);
+    else if (text.startsWith('{')) {
+      try {
+        this.trace.push(JSON.parse(text));
+        this.traceLines.push(text);
+      } catch (e) {
+        this.errors.push('a console line that is not JSON: ' + text);
+      }
+    }
+    this.waiters = this.waiters.filter((w) => !w());
+  }
+  // Resolves when p_test() holds (checked on every console line).
+  until(test, what, timeoutMs) {
+    if (test()) return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('timed out waiting for ' + what)), timeoutMs);
+      this.waiters.push(() => {
+        if (!test()) return false;
+        clearTimeout(timer);
+        resolve();
+        return true;
+      });
+    });
+  }
+  events(name) { return this.trace.filter((r) => r.kind === 'event' && r.name === name); }
+}
+
+// Touch through the browser's own input pipeline (CDP), in game-screen pixels.
+class Finger {
+  constructor(page, cdp) {
+    this.page = page;
+    this.cdp = cdp;
+    this.box = null;
+  }
+  async measure() {
+    this.box = await this.page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, height: r.height};
+    });
+  }
+  toPage(x, y) {
+    return {x: this.box.left + (x / GAME_W) * this.box.width, y: this.box.top + (1 - y / GAME_H) * this.box.height};
+  }
+  async send(type, points) {
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map((p) => ({...this.toPage(p.x, p.y), id: p.id, radiusX: 4, radiusY: 4, force: 1})),
+    });
+  }
+  down(x, y) { this.at = {x, y, id: 1}; return this.send('touchStart', [this.at]); }
+  move(x, y) { this.at = {...this.at, x, y}; return this.send('touchMove', [this.at]); }
+  up() { return this.send('touchEnd', []); }
+}
+
+function runGame(cmd, args, cwd) {
+  const r = childProcess.spawnSync(cmd[0], [...cmd.slice(1), ...args], {cwd, encoding: 'utf8'});
+  if (r.status !== 0) throw new Error(`${cmd.join(' ')} failed (exit ${r.status}): ${r.stderr}`);
+  return r.stdout.trim().split('\n').pop();  // the summary
+}
+
+async function main() {
+  fs.mkdirSync(outDir, {recursive: true});
+  const server = await serve(webDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const executablePath = findOnPath('chromium') || findOnPath('chromium-browser');
+  assert(executablePath, 'no chromium on PATH (Debian: apt-get install chromium)');
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
+  const browser = await chromium.launch({executablePath, args});
+  try {
+    // A phone: 393 x 852 CSS pixels at 2.75 device pixels each, touch only.
+    const context = await browser.newContext({
+      viewport: {width: 393, height: 852}, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    let log = new Console(page);
+
+    // The start screen.
+    await page.goto(`${url}?trace=/dev/stdout&record=${RECORDING}`);
+    await log.until(() => log.lines.some((l) => l.startsWith('hairwhip: first frame at')), 'the first frame', 30000);
+    const firstFrame = log.lines.find((l) => l.startsWith('hairwhip: first frame at'));
+    console.log(`${firstFrame.replace('hairwhip: ', '')} after the page was requested (headless Chromium)`);
+    assert(log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Launch'), 'the start screen was not loaded');
+    await page.waitForTimeout(300);
+    await page.locator('#canvas').screenshot({path: path.join(outDir, 'web-start.png')});
+
+    // PLAY, tapped where the start screen draws it.
+    const finger = new Finger(page, cdp);
+    await finger.measure();
+    const play = finger.toPage(540, 560);
+    await page.touchscreen.tap(play.x, play.y);
+    await log.until(() => log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Game_Scene'),
+                    'the level to load after PLAY', 10000);
+
+    // A whole run by touch, with the timing of a recorded native play (the autoplay bot's):
+    // hold to run, drag to steer, let go to whip, as a player's finger would. Each touch waits
+    // for its game time: a slow software-rendered frame must not put the finger ahead of the game.
+    const plan = JSON.parse(fs.readFileSync(path.join(__dirname, 'replays/native_autoplay_recording.json'), 'utf8'))
+                     .events.filter((e) => e.press === undefined);
+    const gameTime = () => page.evaluate(() => Module._hairwhip_game_time());
+    const click = log.events('Button.onClick')[0];
+    const pressedAt = click ? click.time : await gameTime();
+    const started = Date.now();
+    let shotAt = 8, x = 0, y = 0;
+    for (const e of plan) {
+      if (log.summaries.length > 0) break;
+      for (let now = await gameTime(); now < pressedAt + e.t; now = await gameTime()) {
+        assert(Date.now() - started < RUN_LIMIT_MS, `the game did not reach ${e.t} s in time`);
+        await page.waitForTimeout(Math.min(50, Math.max(1, (pressedAt + e.t - now) * 1000)));
+      }
+      if (e.down) {
+        [x, y] = e.down;
+        await finger.down(x, y);
+      } else if (e.drag) {
+        x += e.drag[0];
+        y += e.drag[1];
+        await finger.move(x, y);
+      } else if (e.up) {
+        await finger.up();
+      }
+      if (shotAt && e.t > shotAt) {
+        await page.locator('#canvas').screenshot({path: path.join(outDir, 'web-run.png')});
+        shotAt = 0;
+      }
+    }
+    await log.until(() => log.summaries.length > 0, 'the result screen', RUN_LIMIT_MS);
+    const result = JSON.parse(log.summaries[0]);
+    console.log(`run by touch: ${result.outcome}, end scene ${result.endScene}, player at z ${result.player.z}, ` +
+                `${result.runs[0].whips} whips, ${result.coinsTotal} coins`);
+    await page.waitForTimeout(500);
+    await page.locator('#canvas').screenshot({path: path.join(outDir, 'web-result.png')});
+
+    // What the trace says happened.
+    for (const name of ['PlayerUIControl.OnInputDown', 'PlayerUIControl.OnMoveStart', 'PlayerUIControl.OnInputHold',
+                        'PlayerUIControl.OnInputDrag', 'PlayerUIControl.OnInputTap',
+                        'PlayerUIControl.OnMoveInputRelease', 'PlayerWhipControl.OnWhipStart'])
+      assert(log.events(name).length > 0, `no ${name} in the trace`);
+    assert(log.events('PlayerUIControl.OnInputHold').length > log.events('PlayerUIControl.OnInputDown').length,
+           'the holds did not repeat frame by frame');
+    assert(['victory', 'defeat'].includes(result.outcome), `the run did not end: ${result.outcome}`);
+    assert(result.player.z > 50, `the player did not run down the runway (z ${result.player.z})`);
+    assert(result.runs[0].whips > 0, 'no whip in the run');
+
+    // The play, recorded in the page, replays to the same result natively and under node: the
+    // same summary, and the same trace, line for line, up to the result screen. (The page
+    // played on for a few frames after it; a replay ends on that frame, and its quit is traced.)
+    await page.evaluate(() => Module._hairwhip_quit());
+    const recording = await page.evaluate((file) => Module.FS.readFile(file, {encoding: 'utf8'}), RECORDING);
+    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'hairwhip-web-'));
+    const script = path.join(scratch, 'touch-run.json');
+    fs.writeFileSync(script, recording);
+    fs.copyFileSync(script, path.join(outDir, 'web-touch-run.json'));
+    const root = path.resolve(__dirname, '../..');
+    const replays = [['node', [process.execPath, path.join(path.resolve(webDir), 'app.js')]]];
+    if (nativeGame) replays.push(['native', [path.resolve(nativeGame)]]);
+    const resultFrame = result.frames;
+    const pageTrace = traceBefore(log.traceLines, resultFrame);
+    for (const [name, cmd] of replays) {
+      const trace = path.join(scratch, name + '-trace.jsonl');
+      const summary = runGame(cmd, ['--headless', '--input', script, '--data-dir', path.join(scratch, name),
+                                    '--trace', trace], root);
+      assert.strictEqual(comparable(summary), comparable(log.summaries[0]), `the ${name} replay's summary differs`);
+      const replayTrace = traceBefore(fs.readFileSync(trace, 'utf8').trim().split('\n'), resultFrame);
+      assert(JSON.parse(summary).frames >= resultFrame, `the ${name} replay stopped before the result screen`);
+      const longer = Math.max(pageTrace.length, replayTrace.length);
+      const firstDiff = [...Array(longer).keys()].find((i) => pageTrace[i] !== replayTrace[i]) ?? -1;
+      fs.writeFileSync(path.join(outDir, 'web-page-trace.jsonl'), pageTrace.join('\n') + '\n');
+      assert(firstDiff < 0,
+             `the ${name} replay's trace differs at line ${firstDiff + 1}: page ${pageTrace[firstDiff]}, ` +
+             `replay ${replayTrace[firstDiff]}`);
+      console.log(`the ${name} replay of the touch play: the same summary and trace (${pageTrace.length} lines)`);
+    }
+
+    // The coin total is still there after a reload.
+    await page.waitForFunction(() => !window.hairwhipSync.busy);
+    assert(result.coinsTotal > 0, 'the run gained no coins, so there is nothing to keep');
+    page.removeAllListeners('console');
+    page.removeAllListeners('pageerror');
+    log = new Console(page);
+    await page.reload();
+    await log.until(() => log.lines.some((l) => l.startsWith('hairwhip: first frame at')), 'the reloaded page', 30000);
+    await page.evaluate(() => Module._hairwhip_quit());
+    await log.until(() => log.summaries.length > 0, 'the summary after the reload', 5000);
+    const reloaded = JSON.parse(log.summaries[0]);
+    assert.strictEqual(reloaded.coinsTotal, result.coinsTotal, 'the coin total did not survive the reload');
+    console.log(`after the reload the coin total is still ${reloaded.coinsTotal}`);
+
+    assert.deepStrictEqual(consoleErrors, [], 'console errors');
+    fs.rmSync(scratch, {recursive: true, force: true});
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().then(
+    () => console.log('browser test passed'),
+    (e) => {
+      console.error('browser test FAILED: ' + (e && e.stack || e));
+      process.exit(1);
+    });
