@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kWarmupFrames = 60;     // the first second: pools and buffers find their sizes
 constexpr int kMeasuredFrames = 600;  // ten seconds of running, all before the first finish
+constexpr int kMaxWarmupFrames = 120 * 60;
 constexpr std::uint64_t kSeed = 7;
 
 // What the benchmark needs to know of the level.
@@ -45,9 +46,10 @@ void Shift(engine::SceneObject& p_object, float p_dz) {
 
 // Lays K - 1 more copies of the runway's content behind the first, moves the end behind the last,
 // and finds the level again, so that the bot sees the copies as it sees the level's own pieces.
-void MultiplyContent(engine::World& p_world, app::GameLevel& p_level, int p_copies) {
+// Returns one copy's length.
+float MultiplyContent(engine::World& p_world, app::GameLevel& p_level, int p_copies) {
     engine::SceneObject* runway = Root(p_world, LevelSeam::kRunway);
-    if (!runway) return;
+    if (!runway) return 0.0f;
     const float span = p_level.finishZ();  // one copy's length along z
     std::vector<engine::SceneObject*> content;
     for (engine::Transform* child : runway->transform().children()) content.push_back(&child->sceneObject());
@@ -60,9 +62,12 @@ void MultiplyContent(engine::World& p_world, app::GameLevel& p_level, int p_copi
     }
     if (engine::SceneObject* end = Root(p_world, LevelSeam::kEnd)) Shift(*end, span * static_cast<float>(p_copies - 1));
     p_level = app::FindGameLevel(p_world, p_world.GetSceneByName(app::kLevelSceneName));
+    return span;
 }
 
-void BM_LevelFrame(benchmark::State& state) {
+// p_lap: 0 measures from the first second of the run (the first copy); 1 from a few units into
+// the second copy, once the first has shown every kind of event.
+void RunLevelFrames(benchmark::State& state, int p_lap) {
     const int copies = static_cast<int>(state.range(0));
     bench::Services services;
     engine::Random::InitState(kSeed);
@@ -75,13 +80,17 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError("\"Game_Scene\" did not load");
         return;
     }
-    MultiplyContent(world, level, copies);
+    const float span = MultiplyContent(world, level, copies);
+    const float startZ = p_lap == 0 ? 0.0f : span * static_cast<float>(p_lap) + 3.0f;
     auto& events = world.GetSystem<engine::EventSystem>();
     auto frame = [&] {
         finger.Apply(events, bot.Decide(level, bench::kFps, world.timeAsDouble()));
         world.Step(bench::kDt);
     };
-    for (int i = 0; i < kWarmupFrames; ++i) frame();
+    // The first second, then on until the runner reaches the lap's start.
+    for (int i = 0; i < kMaxWarmupFrames && (i < kWarmupFrames || level.player->transform().position().z < startZ); ++i)
+        frame();
+    const float fromZ = level.player->transform().position().z;
 
     std::int64_t framesAllocating = 0;
     {
@@ -95,8 +104,16 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
     state.counters["pickups"] = static_cast<double>(level.hairPickups.size());
     state.counters["objects"] = static_cast<double>(world.objectCount());
-    benchmark::DoNotOptimize(level.player->transform().position());
+    state.counters["from_z"] = fromZ;
+    state.counters["to_z"] = level.player->transform().position().z;
 }
+
+void BM_LevelFrame(benchmark::State& state) { RunLevelFrames(state, 0); }
 BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(10)->Arg(100)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+// Ten seconds of the second copy: pools hold their effects and buffers their sizes, so a
+// steady frame allocates nothing.
+void BM_LevelFrameSecondLap(benchmark::State& state) { RunLevelFrames(state, 1); }
+BENCHMARK(BM_LevelFrameSecondLap)->Arg(10)->Arg(100)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

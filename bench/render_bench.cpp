@@ -5,7 +5,6 @@
 // multisampling (4 as in the window and the captures, 1 for the cheapest frame). Reports draw
 // calls per frame.
 #include <benchmark/benchmark.h>
-#include <GLES3/gl3.h>
 
 #include <filesystem>
 #include <memory>
@@ -43,7 +42,7 @@ void BM_RenderFrame(benchmark::State& state) {
         auto& render = session.world().GetSystem<engine::RenderSystem>();
         for (auto _ : state) {
             renderer->RenderFrame(session.world(), render);
-            glFinish();  // the frame drawn, not just queued
+            context->Finish();  // the frame drawn, not just queued
         }
         state.counters["drawCalls"] = renderer->lastFrame().drawCalls;
         state.counters["meshes"] = renderer->lastFrame().meshes;

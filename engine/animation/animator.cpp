@@ -314,17 +314,6 @@ bool Animator::HasExitTimes(const AnimatorController& c) const {
 
 void Animator::Advance(float dt, std::string& eventName, Value& eventArgument) {
     if (!Bind() || m_state < 0) return;
-    if (m_resting && m_restSerial == m_stateSerial && m_restParams == m_paramVersion && !m_enterPending) {
-        const AnimatorState& state = m_bound->states()[static_cast<std::size_t>(m_state)];
-        const AnimationClip* clip = state.clip.get();
-        if (!clip || (clip->events().empty() && clip->curves().empty())) {
-            // The clock moves exactly as the full update below would move it.
-            const double remaining = std::isfinite(dt) && dt > 0.0f ? static_cast<double>(dt) : 0.0;
-            const double rate = state.speed;
-            if (remaining > 0.0 && rate > 0.0) m_time = m_time + remaining * rate;
-            return;
-        }
-    }
     m_resting = false;
     const Ref<Animator> self(this);
     const std::shared_ptr<AnimatorController> keep = m_bound;  // callbacks may replace the controller
@@ -393,10 +382,13 @@ void Animator::Advance(float dt, std::string& eventName, Value& eventArgument) {
     ApplyCurves(c);
     // No switch this frame: the last look found no transition ready, which holds until the
     // state, a parameter or (through exit times) the clock changes.
+    const AnimatorState& state = c.states()[static_cast<std::size_t>(m_state)];
     if (switches == 0 && !HasExitTimes(c)) {
         m_resting = true;
         m_restSerial = m_stateSerial;
         m_restParams = m_paramVersion;
+        m_restClip = state.clip.get();  // kept alive by the bound controller
+        m_restRate = state.speed;
     }
 }
 

@@ -116,11 +116,24 @@ private:
     mutable std::vector<Warned> m_warned;
     // Resting: the last update found no transition ready in this state with these parameters,
     // and the state has no exit times; while its clip has no events and no curves, an update
-    // then only moves the clock (most figures of a level stand in a looping pose).
+    // then only moves the clock (most figures of a level stand in a looping pose), exactly as
+    // the full update would move it.
     mutable std::uint32_t m_paramVersion = 0;  // grows with every parameter write
     bool m_resting = false;
     std::uint32_t m_restSerial = 0;
     std::uint32_t m_restParams = 0;
+    const AnimationClip* m_restClip = nullptr;
+    double m_restRate = 0.0;
+    // The system's first try each frame; false when the full update must run. p_dt: the
+    // frame's step, already made 0 when it is not a positive number.
+    bool RestStep(double p_dt) {
+        if (!m_resting || m_restSerial != m_stateSerial || m_restParams != m_paramVersion || m_enterPending ||
+            controller != m_bound)
+            return false;
+        if (m_restClip && (!m_restClip->events().empty() || !m_restClip->curves().empty())) return false;
+        if (p_dt > 0.0 && m_restRate > 0.0) m_time = m_time + p_dt * m_restRate;
+        return true;
+    }
 
     std::vector<Ref<Transform>> m_curveTargets;
     std::uint32_t m_curveSerial = 0;

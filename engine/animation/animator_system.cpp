@@ -1,5 +1,7 @@
 #include "engine/animation/animator_system.h"
 
+#include <cmath>
+
 #include "engine/animation/animator.h"
 #include "engine/scene/world.h"
 
@@ -36,10 +38,11 @@ void AnimatorSystem::OnAnimate(World& world) {
     if (world.frameCount() == m_lastFrame || m_running) return;
     m_lastFrame = world.frameCount();
     const float dt = world.deltaTime();
+    const double step = std::isfinite(dt) && dt > 0.0f ? static_cast<double>(dt) : 0.0;
     m_running = true;
     const std::size_t count = m_animators.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (Animator* a = m_animators[i]) a->Advance(dt, m_eventName, m_eventArgument);
+        if (Animator* a = m_animators[i]; a && !a->RestStep(step)) a->Advance(dt, m_eventName, m_eventArgument);
     m_running = false;
     Compact();
 }

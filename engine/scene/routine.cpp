@@ -119,14 +119,15 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     auto& list = m_inPass ? m_pending : m_order;
     m_slots[slot].orderIndex = static_cast<std::uint32_t>(list.size());
     m_slots[slot].inPending = m_inPass;
-    list.push_back(OrderItem{h, slot});
+    h.promise().slot = slot;
+    list.push_back(h);
     return RoutineHandle{slot, serial};
 }
 
 void RoutineScheduler::Free(std::uint32_t slot) {
     Entry& e = m_slots[slot];
     if (e.orderIndex != kUnlisted) {
-        (e.inPending ? m_pending : m_order)[e.orderIndex].handle = {};
+        (e.inPending ? m_pending : m_order)[e.orderIndex] = {};
         ++m_tombstones;
     }
     if (e.handle) e.handle.destroy();
@@ -171,30 +172,31 @@ void RoutineScheduler::Pass(std::int64_t frame, double time) {
     m_inPass = true;
     // Routines started meanwhile go to the pending list and stopped ones leave tombstones, so
     // the order list keeps its storage for the whole pass.
-    OrderItem* const items = m_order.data();
+    const OrderItem* const items = m_order.data();
     const std::size_t count = m_order.size();
+    const double due = time + kTimeSlack;
     for (std::size_t i = 0; i < count; ++i) {
-        const Routine::Handle h = items[i].handle;
+        const Routine::Handle h = items[i];
         if (!h) continue;
         auto& p = h.promise();
-        if (p.wakeFrame > frame || time + kTimeSlack < p.wakeTime) continue;
+        if (p.wakeFrame > frame || due < p.wakeTime) continue;
         Resume(h);
-        if (p.over) Free(items[i].slot);
+        if (p.over) Free(p.slot);
     }
     // Keep the start order of what is still running, then add what started during the pass.
     if (m_tombstones > 0) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < m_order.size(); ++i) {
-            if (!m_order[i].handle) continue;
-            m_slots[m_order[i].slot].orderIndex = static_cast<std::uint32_t>(kept);
+            if (!m_order[i]) continue;
+            m_slots[m_order[i].promise().slot].orderIndex = static_cast<std::uint32_t>(kept);
             m_order[kept++] = m_order[i];
         }
         m_order.resize(kept);
         m_tombstones = 0;
     }
     for (const OrderItem& item : m_pending) {
-        if (!item.handle) continue;
-        Entry& e = m_slots[item.slot];
+        if (!item) continue;
+        Entry& e = m_slots[item.promise().slot];
         e.orderIndex = static_cast<std::uint32_t>(m_order.size());
         e.inPending = false;
         m_order.push_back(item);

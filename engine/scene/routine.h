@@ -42,8 +42,9 @@ public:
         // on the kind of wait.
         std::int64_t wakeFrame = 0;  // never resume before this frame
         double wakeTime = 0.0;
-        bool running = false;  // its resume is on the call stack
-        bool over = false;     // it returned, or was stopped while running
+        std::uint32_t slot = 0;  // its scheduler entry, so the order list holds handles alone
+        bool running = false;    // its resume is on the call stack
+        bool over = false;       // it returned, or was stopped while running
 
         Routine get_return_object() noexcept {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));

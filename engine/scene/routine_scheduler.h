@@ -34,11 +34,9 @@ private:
         std::uint32_t orderIndex = kUnlisted;
         bool inPending = false;
     };
-    // The pass walks these alone, so that resuming touches only the list and the frames.
-    struct OrderItem {
-        Routine::Handle handle;  // empty once the routine was freed (a tombstone)
-        std::uint32_t slot;
-    };
+    // The pass walks the order list alone: handles, empty once the routine was freed (a
+    // tombstone); each routine's frame knows its entry.
+    using OrderItem = Routine::Handle;
     static constexpr std::uint32_t kUnlisted = UINT32_MAX;
     void Free(std::uint32_t slot);
     // A routine is running while its resume is on the call stack, which may hold several: a

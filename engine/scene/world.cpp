@@ -53,7 +53,7 @@ World* World::CurrentOrNull() { return g_current; }
 
 // ---- Systems --------------------------------------------------------------------------------
 
-void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
+void World::AddSystem(const void* type, std::unique_ptr<WorldSystem> system) {
     SystemSlot slot{type, std::move(system)};
     if (m_systemPass > 0)
         m_newSystems.push_back(std::move(slot));  // the list is being walked
@@ -78,7 +78,7 @@ void World::RunSystems(void (WorldSystem::*hook)(World&)) {
     }
 }
 
-WorldSystem* World::FindSystemSlot(std::type_index type) const {
+WorldSystem* World::FindSystemSlot(const void* type) const {
     for (const SystemSlot& s : m_systems)
         if (s.type == type) return s.system.get();
     for (const SystemSlot& s : m_newSystems)

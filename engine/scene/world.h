@@ -22,7 +22,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/scene/behaviour.h"
@@ -36,6 +35,12 @@
 namespace engine {
 
 enum class LoadSceneMode { Single, Additive };
+
+namespace detail {
+// One per system class; its address names the class (type_info compares may compare names).
+template <class S>
+inline const char SystemKey = 0;
+}  // namespace detail
 
 class World {
 public:
@@ -144,16 +149,16 @@ private:
     friend class Transform;
 
     struct SystemSlot {
-        std::type_index type;
+        const void* type;  // SystemKey<S>: an address, so finding a system compares no names
         std::unique_ptr<WorldSystem> system;
     };
     template <class T>
     static void Collect(const SceneObject& o, std::vector<T*>& out, bool firstOnly);
-    void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
+    void AddSystem(const void* type, std::unique_ptr<WorldSystem> system);
     void InsertSystem(SystemSlot slot);
     // Calls one hook of every system; systems created meanwhile join after the pass.
     void RunSystems(void (WorldSystem::*hook)(World&));
-    WorldSystem* FindSystemSlot(std::type_index type) const;
+    WorldSystem* FindSystemSlot(const void* type) const;
 
     SceneObject& NewObject(std::string name, bool isTemplate);
     SceneObject& CloneTree(const SceneObject& original, CloneContext& ctx,
@@ -254,16 +259,16 @@ void World::FindAllActive(std::vector<T*>& out) const {
 
 template <class S>
 S& World::GetSystem() {
-    if (auto* s = FindSystemSlot(typeid(S))) return *static_cast<S*>(s);
+    if (auto* s = FindSystemSlot(&detail::SystemKey<S>)) return *static_cast<S*>(s);
     auto system = std::make_unique<S>();
     S& ref = *system;
-    AddSystem(typeid(S), std::move(system));
+    AddSystem(&detail::SystemKey<S>, std::move(system));
     return ref;
 }
 
 template <class S>
 S* World::FindSystem() const {
-    return static_cast<S*>(FindSystemSlot(typeid(S)));
+    return static_cast<S*>(FindSystemSlot(&detail::SystemKey<S>));
 }
 
 }  // namespace engine
