@@ -13,9 +13,10 @@ void RunCoinsText::Reflect(engine::TypeBuilder<RunCoinsText>& type) {
     type.fields.add("suffix", &RunCoinsText::suffix);
 }
 
-std::int32_t RunCoinsText::Total() const {
+std::int32_t RunCoinsText::Total() {
     // Looked up, not CoinsManager::instance(), which would make a wallet where there is none.
-    const CoinsManager* wallet = world().FindFirstActive<CoinsManager>();
+    if (!m_wallet || !m_wallet->isActiveAndEnabled()) m_wallet = world().FindFirstActive<CoinsManager>();
+    const CoinsManager* wallet = m_wallet.get();
     return wallet ? wallet->GetCoinsCount() : 0;
 }
 

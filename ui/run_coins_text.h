@@ -14,6 +14,8 @@ namespace engine {
 class Text;
 }
 
+class CoinsManager;
+
 class RunCoinsText : public engine::Behaviour {
     ENGINE_COMPONENT(RunCoinsText, engine::Behaviour)
 
@@ -28,7 +30,9 @@ public:
     void OnUpdate() override;
 
 private:
-    std::int32_t Total() const;
+    std::int32_t Total();
+
+    engine::Ref<CoinsManager> m_wallet;  // found once: a scan of the scenes each frame grows with the level
 
     std::int32_t m_start = 0;
     std::int32_t m_shown = -1;
