@@ -16,7 +16,10 @@
 namespace engine {
 
 ENGINE_DEFINE_COMPONENT(Animator, "engine.Animator")
-void Animator::Reflect(TypeBuilder<Animator>& type) { type.fields.add("controller", &Animator::controller); }
+void Animator::Reflect(TypeBuilder<Animator>& type) {
+    type.fields.add("controller", &Animator::controller);
+    type.fields.add("cullDistance", &Animator::cullDistance);
+}
 
 namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
@@ -304,6 +307,14 @@ double Animator::FireEvents(const Ref<Animator>& self, const AnimatorController&
         }
     }
     return to;
+}
+
+bool Animator::OutOfView(const Vector3* p_viewer, std::uint64_t p_frame) {
+    if (!(cullDistance > 0.0f) || !p_viewer) return false;
+    if (p_frame < m_culledUntil) return true;
+    if (!((transform().position() - *p_viewer).sqrMagnitude() > cullDistance * cullDistance)) return false;
+    m_culledUntil = p_frame + kCullRecheckFrames;
+    return true;
 }
 
 bool Animator::HasExitTimes(const AnimatorController& c) const {

@@ -43,6 +43,14 @@ public:
     static constexpr int kMaxSwitchesPerUpdate = 8;
 
     std::shared_ptr<AnimatorController> controller;
+    // Beyond this distance from the main camera the clip's curves are not applied (0: always
+    // applied). The clock, transitions and events go on, and since a curve's value depends only on
+    // the clip time, the pose is exact again the first frame the object is back in range. Meant
+    // for the many figures of a long level that stand past the fog. A culled animator measures
+    // its distance again only every kCullRecheckFrames frames, so one that comes into range may
+    // stand that many frames more before it moves.
+    float cullDistance = 0.0f;
+    static constexpr std::uint64_t kCullRecheckFrames = 8;
 
     void SetBool(std::string_view name, bool value);
     // Also reads a trigger: whether it is set.
@@ -106,6 +114,8 @@ private:
                       bool includeFrom, std::string& eventName, Value& eventArgument);
     void ApplyCurves(const AnimatorController& c);
     bool HasExitTimes(const AnimatorController& c) const;
+    bool OutOfView(const Vector3* p_viewer, std::uint64_t p_frame);
+    std::uint64_t m_culledUntil = 0;  // the frame before which a culled animator stays culled
 
     mutable std::shared_ptr<AnimatorController> m_bound;
     mutable std::vector<Slot> m_values;
@@ -125,12 +135,14 @@ private:
     const AnimationClip* m_restClip = nullptr;
     double m_restRate = 0.0;
     // The system's first try each frame; false when the full update must run. p_dt: the
-    // frame's step, already made 0 when it is not a positive number.
-    bool RestStep(double p_dt) {
+    // frame's step, already made 0 when it is not a positive number; p_viewer: the main camera's
+    // position, null without one; p_frame: the world's frame count.
+    bool RestStep(double p_dt, const Vector3* p_viewer, std::uint64_t p_frame) {
         if (!m_resting || m_restSerial != m_stateSerial || m_restParams != m_paramVersion || m_enterPending ||
             controller != m_bound)
             return false;
-        if (m_restClip && (!m_restClip->events().empty() || !m_restClip->curves().empty())) return false;
+        if (m_restClip && !m_restClip->events().empty()) return false;
+        if (m_restClip && !m_restClip->curves().empty() && !OutOfView(p_viewer, p_frame)) return false;
         if (p_dt > 0.0 && m_restRate > 0.0) m_time = m_time + p_dt * m_restRate;
         return true;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
+#include "engine/render/camera.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -39,10 +40,13 @@ void AnimatorSystem::OnAnimate(World& world) {
     m_lastFrame = world.frameCount();
     const float dt = world.deltaTime();
     const double step = std::isfinite(dt) && dt > 0.0f ? static_cast<double>(dt) : 0.0;
+    const Camera* camera = Camera::main(world);
+    const Vector3 eye = camera ? camera->transform().position() : Vector3();
+    const Vector3* viewer = camera ? &eye : nullptr;
     m_running = true;
     const std::size_t count = m_animators.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (Animator* a = m_animators[i]; a && !a->RestStep(step)) a->Advance(dt, m_eventName, m_eventArgument);
+        if (Animator* a = m_animators[i]; a && !a->RestStep(step, viewer, static_cast<std::uint64_t>(m_lastFrame))) a->Advance(dt, m_eventName, m_eventArgument);
     m_running = false;
     Compact();
 }

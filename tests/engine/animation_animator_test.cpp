@@ -11,6 +11,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_cue.h"
 #include "engine/animation/animator_system.h"
+#include "engine/render/camera.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
 #include "engine/scene/world.h"
@@ -502,6 +503,38 @@ TEST_F(AnimatorTest, CurvesPoseTheNamedChildParts) {
     EXPECT_NEAR(a.transform().localScale().x, 1.5f, 1e-5f);
     Run(4, 0.25f);  // t = 1.25: wrapped to 0.25
     EXPECT_NEAR(hand.transform().localPosition().y, 1.0f, 1e-5f);
+}
+
+// A far figure with a cull distance stands still past it, and is posed exactly like one without
+// it once the camera comes near (curves depend only on the clip time, which kept running).
+TEST_F(AnimatorTest, ACulledAnimatorStandsFarFromTheCameraAndIsExactAgainInRange) {
+    auto clip = std::make_shared<AnimationClip>("Bob", 1.3f, true);
+    clip->AddCurve(TransformCurve{"Look", CurveProperty::LocalPosition, {{0.0f, {0, 0, 0}}, {1.3f, {0, 2, 0}}}});
+    auto controller = AnimatorController::Builder("C").AddState("Bob", clip).Build();
+    SceneObject& eye = world.CreateObject("Eye");
+    eye.SetTag(Camera::kMainCameraTag);
+    eye.AddComponent<Camera>();
+    Animator& always = Make(controller, "Always");
+    Animator& culled = Make(controller, "Culled");
+    culled.cullDistance = 50.0f;
+    Transform& alwaysLook = world.CreateObject("Look", &always.transform()).transform();
+    Transform& culledLook = world.CreateObject("Look", &culled.transform()).transform();
+    always.transform().SetPosition({0, 0, 100});
+    culled.transform().SetPosition({0, 0, 100});
+
+    Run(3, 1.0f / 60.0f);
+    const Vector3 standing = culledLook.localPosition();
+    Run(30, 1.0f / 60.0f);
+    EXPECT_EQ(culledLook.localPosition(), standing);
+    EXPECT_GT(alwaysLook.localPosition().y, standing.y + 0.5f);
+
+    eye.transform().SetPosition({0, 0, 80});
+    Run(static_cast<int>(Animator::kCullRecheckFrames), 1.0f / 60.0f);
+    for (int frame = 0; frame < 20; ++frame) {
+        EXPECT_EQ(culledLook.localPosition(), alwaysLook.localPosition()) << "frame " << frame;
+        world.Step(1.0f / 60.0f);
+    }
+    EXPECT_DOUBLE_EQ(culled.normalizedTime(), always.normalizedTime());
 }
 
 TEST_F(AnimatorTest, ACueSetsItsTriggerOnTheOtherAnimatorEachTimeItIsSwitchedOn) {
