@@ -3,6 +3,8 @@
 // standing on the runway (there are no cast shadows). The disc lies flat at the object's own
 // world height + lift (a figure's origin is at its feet) and its radius follows the object's
 // horizontal scale.
+#include <cstdint>
+
 #include "engine/scene/behaviour.h"
 
 namespace engine {
@@ -17,6 +19,10 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+
+private:
+    friend class RenderSystem;
+    std::int32_t m_renderSlot = -1;  // its place in the render system's list, -1 when not listed
 };
 
 }  // namespace engine

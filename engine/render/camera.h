@@ -6,6 +6,8 @@
 // Coordinate spaces: world; camera (view) space with x right, y up and z the distance along the
 // camera's forward; viewport, x and y 0..1 across the camera's rect from its lower left, z the
 // camera-space distance; screen, pixels from the screen's lower left, z the same distance.
+#include <cstdint>
+
 #include "engine/math/math.h"
 #include "engine/scene/behaviour.h"
 
@@ -55,6 +57,10 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+
+private:
+    friend class RenderSystem;
+    std::int32_t m_renderSlot = -1;  // its place in the render system's list, -1 when not listed
 };
 
 }  // namespace engine

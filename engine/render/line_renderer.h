@@ -3,6 +3,7 @@
 // world positions when useWorldSpace is set, else local to the object's transform.
 // Changing a point never allocates; the point count allocates only when it grows past what it
 // has held before. An index outside the points is a logged error and changes nothing.
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,8 @@ private:
     bool CheckIndex(int p_index, const char* p_call) const;
 
     std::vector<Vector3> m_positions;
+    friend class RenderSystem;
+    std::int32_t m_renderSlot = -1;  // its place in the render system's list, -1 when not listed
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 // sharedMaterial is the material as set (shared with every renderer that names it); material()
 // is this renderer's own copy, made from the shared one on first use and kept, after which the
 // renderer draws with it. A renderer without a material draws with a default white one.
+#include <cstdint>
 #include <memory>
 
 #include "engine/math/bounds.h"
@@ -46,6 +47,8 @@ public:
 private:
     std::shared_ptr<Material> m_sharedMaterial;
     std::shared_ptr<Material> m_instance;
+    friend class RenderSystem;
+    std::int32_t m_renderSlot = -1;  // its place in the render system's list, -1 when not listed
 };
 
 }  // namespace engine

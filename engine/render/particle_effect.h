@@ -81,6 +81,8 @@ private:
     float m_cycleTime = 0.0f;
     float m_emitDebt = 0.0f;  // fractional particles owed by the rate
     std::uint32_t m_rng = 1;
+    friend class RenderSystem;
+    std::int32_t m_renderSlot = -1;  // its place in the render system's list, -1 when not listed
 };
 
 }  // namespace engine

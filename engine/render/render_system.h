@@ -1,9 +1,12 @@
 #pragma once
 // RenderSystem: the active, enabled render components of a world (mesh renderers, line
-// renderers, particle effects, rope strands, blob shadows, cameras), listed in the order they became active,
-// and the hand-over of each frame to a backend. Components add and remove themselves as they
-// activate and deactivate, so the lists never hold a destroyed component. No GL here.
-#include <algorithm>
+// renderers, particle effects, rope strands, blob shadows, cameras, canvases), listed in the
+// order they became active, and the hand-over of each frame to a backend. Components add and
+// remove themselves as they activate and deactivate, so the lists never hold a destroyed
+// component. Each keeps its place in its list: adding and removing cost the same however many a
+// level holds (a removal leaves a hole, closed up once holes are a quarter of the list). No GL here.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/world_system.h"
@@ -12,6 +15,7 @@ namespace engine {
 
 class BlobShadow;
 class Camera;
+class Canvas;
 class LineRenderer;
 class MeshRenderer;
 class ParticleEffect;
@@ -40,50 +44,70 @@ public:
     void ForEachBlobShadow(F&& p_visit) const { Visit(m_shadows, p_visit); }
     template <class F>
     void ForEachCamera(F&& p_visit) const { Visit(m_cameras, p_visit); }
+    // Active, enabled canvases, root or not (Canvas::CollectRootCanvases sorts the roots).
+    template <class F>
+    void ForEachCanvas(F&& p_visit) const { Visit(m_canvases, p_visit); }
 
-    std::size_t meshRendererCount() const { return m_meshes.size(); }
-    std::size_t lineRendererCount() const { return m_lines.size(); }
-    std::size_t particleEffectCount() const { return m_particles.size(); }
-    std::size_t ropeStrandCount() const { return m_ropes.size(); }
-    std::size_t cameraCount() const { return m_cameras.size(); }
-    std::size_t blobShadowCount() const { return m_shadows.size(); }
+    std::size_t meshRendererCount() const { return m_meshes.count(); }
+    std::size_t lineRendererCount() const { return m_lines.count(); }
+    std::size_t particleEffectCount() const { return m_particles.count(); }
+    std::size_t ropeStrandCount() const { return m_ropes.count(); }
+    std::size_t cameraCount() const { return m_cameras.count(); }
+    std::size_t blobShadowCount() const { return m_shadows.count(); }
+    std::size_t canvasCount() const { return m_canvases.count(); }
 
     // Called by the components from OnActivate / OnDeactivate.
-    void Add(MeshRenderer& p_r) { AddTo(m_meshes, &p_r); }
-    void Remove(MeshRenderer& p_r) { RemoveFrom(m_meshes, &p_r); }
-    void Add(LineRenderer& p_r) { AddTo(m_lines, &p_r); }
-    void Remove(LineRenderer& p_r) { RemoveFrom(m_lines, &p_r); }
-    void Add(ParticleEffect& p_r) { AddTo(m_particles, &p_r); }
-    void Remove(ParticleEffect& p_r) { RemoveFrom(m_particles, &p_r); }
-    void Add(RopeStrand& p_r) { AddTo(m_ropes, &p_r); }
-    void Remove(RopeStrand& p_r) { RemoveFrom(m_ropes, &p_r); }
-    void Add(BlobShadow& p_s) { AddTo(m_shadows, &p_s); }
-    void Remove(BlobShadow& p_s) { RemoveFrom(m_shadows, &p_s); }
-    void Add(Camera& p_c) { AddTo(m_cameras, &p_c); }
-    void Remove(Camera& p_c) { RemoveFrom(m_cameras, &p_c); }
+    void Add(MeshRenderer& p_r);
+    void Remove(MeshRenderer& p_r);
+    void Add(LineRenderer& p_r);
+    void Remove(LineRenderer& p_r);
+    void Add(ParticleEffect& p_r);
+    void Remove(ParticleEffect& p_r);
+    void Add(RopeStrand& p_r);
+    void Remove(RopeStrand& p_r);
+    void Add(BlobShadow& p_s);
+    void Remove(BlobShadow& p_s);
+    void Add(Camera& p_c);
+    void Remove(Camera& p_c);
+    void Add(Canvas& p_c);
+    void Remove(Canvas& p_c);
 
 private:
+    template <class T>
+    struct Listed {
+        std::vector<T*> items;  // in the order they were added; null where one was removed
+        std::size_t holes = 0;
+        int visiting = 0;       // walks in progress: no closing up under them (the next removal does)
+        std::size_t count() const { return items.size() - holes; }
+    };
     template <class T, class F>
-    static void Visit(const std::vector<T*>& p_list, F& p_visit) {
-        // By index: a visitor that deactivates something only shortens the walk.
-        for (std::size_t i = 0; i < p_list.size(); ++i) p_visit(*p_list[i]);
+    static void Visit(Listed<T>& p_list, F& p_visit) {
+        // By index: a visitor that deactivates something leaves a hole, and one that activates
+        // something is visited too.
+        struct Walking {
+            Listed<T>& list;
+            explicit Walking(Listed<T>& p_l) : list(p_l) { ++list.visiting; }
+            ~Walking() { --list.visiting; }
+        } walking(p_list);
+        for (std::size_t i = 0; i < p_list.items.size(); ++i)
+            if (T* item = p_list.items[i]) p_visit(*item);
     }
     template <class T>
-    static void AddTo(std::vector<T*>& p_list, T* p_item) {
-        if (std::find(p_list.begin(), p_list.end(), p_item) == p_list.end()) p_list.push_back(p_item);
-    }
+    static void AddTo(Listed<T>& p_list, T* p_item);
     template <class T>
-    static void RemoveFrom(std::vector<T*>& p_list, T* p_item) {
-        p_list.erase(std::remove(p_list.begin(), p_list.end(), p_item), p_list.end());
-    }
+    static void RemoveFrom(Listed<T>& p_list, T* p_item);
+    template <class T>
+    static void Compact(Listed<T>& p_list);
 
     RenderBackend* m_backend = nullptr;
-    std::vector<MeshRenderer*> m_meshes;
-    std::vector<LineRenderer*> m_lines;
-    std::vector<ParticleEffect*> m_particles;
-    std::vector<RopeStrand*> m_ropes;
-    std::vector<BlobShadow*> m_shadows;
-    std::vector<Camera*> m_cameras;
+    // Mutable: a walk from a const caller marks the list so that removals under it leave holes.
+    mutable Listed<MeshRenderer> m_meshes;
+    mutable Listed<LineRenderer> m_lines;
+    mutable Listed<ParticleEffect> m_particles;
+    mutable Listed<RopeStrand> m_ropes;
+    mutable Listed<BlobShadow> m_shadows;
+    mutable Listed<Camera> m_cameras;
+    mutable Listed<Canvas> m_canvases;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 // the head to the hit point by the whip clip); inertia and gravity make the strand lag and sway.
 // Points never sink below floorHeight (when useFloor). `material` and `width` are how a renderer
 // draws it: a "Hair/Strands" material shows the share "_FillAmount" / full fill of its length.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -59,6 +60,8 @@ public:
 private:
     std::vector<Vector3> m_points;
     std::vector<Vector3> m_previous;
+    friend class RenderSystem;
+    std::int32_t m_renderSlot = -1;  // its place in the render system's list, -1 when not listed
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
@@ -18,6 +19,9 @@ void Canvas::Reflect(TypeBuilder<Canvas>& type) { type.fields.add("sortingOrder"
 void Canvas::OnCreate() {
     if (!GetComponent<RectTransform>()) sceneObject().AddComponent<RectTransform>();
 }
+
+void Canvas::OnActivate() { world().GetSystem<RenderSystem>().Add(*this); }
+void Canvas::OnDeactivate() { world().GetSystem<RenderSystem>().Remove(*this); }
 
 RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
 
@@ -66,18 +70,68 @@ void CollectBelow(const Transform& t, bool isStart, std::vector<Graphic*>& out) 
 
 void Canvas::CollectGraphics(std::vector<Graphic*>& out) const { CollectBelow(transform(), true, out); }
 
+namespace {
+
+int Depth(const Transform* t) {
+    int depth = 0;
+    for (; t->parent(); t = t->parent()) ++depth;
+    return depth;
+}
+
+// The rank of a root's scene: the loaded scenes in load order, then the survivors.
+std::size_t SceneRank(const World& world, const Scene* scene) {
+    const auto scenes = world.loadedScenes();
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == scene) return i;
+    return scenes.size();
+}
+
+// Whether a comes before b in the world's depth-first hierarchy order.
+bool HierarchyBefore(const World& world, const Transform* a, const Transform* b) {
+    int da = Depth(a), db = Depth(b);
+    for (; da > db; --da) a = a->parent();
+    for (; db > da; --db) b = b->parent();
+    if (a == b) return false;  // one holds the other: the caller orders those
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    if (!a->parent()) {
+        const Scene* sa = a->sceneObject().scene();
+        const Scene* sb = b->sceneObject().scene();
+        if (sa != sb) return SceneRank(world, sa) < SceneRank(world, sb);
+    }
+    return a->GetSiblingIndex() < b->GetSiblingIndex();
+}
+
+// Ancestors first, then the depth-first order of their branches.
+bool DrawsBefore(const World& world, const Canvas* a, const Canvas* b) {
+    const Transform* ta = &a->transform();
+    const Transform* tb = &b->transform();
+    for (const Transform* t = tb->parent(); t; t = t->parent())
+        if (t == ta) return true;
+    for (const Transform* t = ta->parent(); t; t = t->parent())
+        if (t == tb) return false;
+    return HierarchyBefore(world, ta, tb);
+}
+
+}  // namespace
+
 void Canvas::CollectRootCanvases(const World& world, std::vector<Canvas*>& out) {
     out.clear();
-    world.FindAllActive(out);
-    std::size_t kept = 0;
-    for (Canvas* c : out)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) out[kept++] = c;
-    out.resize(kept);
-    // Insertion sort: stable without a buffer, and there are only a few canvases.
+    if (const RenderSystem* render = world.FindSystem<RenderSystem>())
+        render->ForEachCanvas([&](Canvas& c) {
+            if (c.isRootCanvas()) out.push_back(&c);
+        });
+    // Insertion sort by sorting order, then hierarchy order: stable without a buffer, and there
+    // are only a few canvases.
     for (std::size_t i = 1; i < out.size(); ++i) {
         Canvas* c = out[i];
         std::size_t j = i;
-        for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
+        for (; j > 0 && (out[j - 1]->sortingOrder > c->sortingOrder ||
+                         (out[j - 1]->sortingOrder == c->sortingOrder && DrawsBefore(world, c, out[j - 1])));
+             --j)
+            out[j] = out[j - 1];
         out[j] = c;
     }
 }

@@ -9,6 +9,7 @@
 // a canvas, depth first in hierarchy order (a parent before its children, earlier siblings
 // first). What comes later draws on top and is hit first by pointers. A canvas below another
 // canvas's rects is part of that canvas.
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/behaviour.h"
@@ -27,6 +28,10 @@ public:
 
     // Adds the RectTransform when the object has none.
     void OnCreate() override;
+    // Lists and unlists the canvas with the world's render system, so that finding the
+    // canvases never walks the level.
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     RectTransform* rectTransform() const;
     bool isRootCanvas() const;
@@ -43,7 +48,10 @@ public:
 
 private:
     friend class RectTransform;
+    friend class RenderSystem;
     void FitToScreen(RectTransform& rect) const;
+
+    std::int32_t m_renderSlot = -1;
 };
 
 }  // namespace engine

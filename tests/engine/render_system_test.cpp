@@ -68,3 +68,50 @@ TEST(RenderSystem, ListsActiveEnabledRenderersInTheOrderTheyWoke) {
     EXPECT_EQ(backend.names, (std::vector<std::string>{"A"}));
     EXPECT_EQ(backend.frames, 4);
 }
+
+// A level switches effects on and off all the time: the list keeps its order through holes,
+// closing up, a walk that switches others off, and renderers that come back at the end.
+TEST(RenderSystem, KeepsItsOrderThroughManyRemovalsAndRemovalsDuringAWalk) {
+    World world;
+    world.CreateScene("S");
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 40; ++i)
+        renderers.push_back(world.CreateObject("R" + std::to_string(i)).AddComponent<MeshRenderer>());
+    RenderSystem& render = world.GetSystem<RenderSystem>();
+    const auto names = [&] {
+        std::vector<std::string> out;
+        render.ForEachMeshRenderer([&](MeshRenderer& r) { out.push_back(r.name()); });
+        return out;
+    };
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i)
+        if (i % 3 != 0) expected.push_back("R" + std::to_string(i));
+    for (int i = 0; i < 40; i += 3) renderers[static_cast<std::size_t>(i)]->SetEnabled(false);
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(render.meshRendererCount(), expected.size());
+
+    // Each renderer visited switches off the next one still listed.
+    std::vector<std::string> visited;
+    render.ForEachMeshRenderer([&](MeshRenderer& r) {
+        visited.push_back(r.name());
+        const int i = std::stoi(r.name().substr(1));
+        for (int j = i + 1; j < 40; ++j)
+            if (renderers[static_cast<std::size_t>(j)]->enabled()) {
+                renderers[static_cast<std::size_t>(j)]->SetEnabled(false);
+                break;
+            }
+    });
+    std::vector<std::string> everyOther;
+    for (std::size_t k = 0; k < expected.size(); k += 2) everyOther.push_back(expected[k]);
+    EXPECT_EQ(visited, everyOther);
+    EXPECT_EQ(names(), everyOther);
+
+    renderers[0]->SetEnabled(true);
+    everyOther.push_back("R0");  // back at the end: the order they woke in
+    EXPECT_EQ(names(), everyOther);
+    EXPECT_EQ(render.meshRendererCount(), everyOther.size());
+    world.Destroy(renderers[0]->sceneObject());
+    world.Step(1.0f / 60.0f);
+    everyOther.pop_back();
+    EXPECT_EQ(names(), everyOther);
+}

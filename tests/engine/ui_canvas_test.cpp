@@ -94,6 +94,24 @@ TEST_F(CanvasTest, GraphicsDrawDepthFirstInHierarchyOrderAndCanvasesBySortingOrd
               (std::vector<std::string>{"Backdrop", "Top", "Invisible", "Panel", "PanelIcon", "PanelLabel"}));
 }
 
+TEST_F(CanvasTest, CanvasesOfEqualOrderDrawInHierarchyOrderNotInTheOrderTheyWoke) {
+    AddImage("Main", {});
+    SceneObject& later = world.CreateObject("Later");
+    later.AddComponent<Canvas>();
+    AddImage("LaterImage", {}, &later);
+    EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"Main", "LaterImage"}));
+    later.transform().SetAsFirstSibling();
+    EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"LaterImage", "Main"}));
+    // Switched off and on again, it keeps its place in the hierarchy's order.
+    later.SetActive(false);
+    EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"Main"}));
+    later.SetActive(true);
+    EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"LaterImage", "Main"}));
+    // A canvas below another one's rects belongs to it.
+    AddImage("Nested", {}).sceneObject().AddComponent<Canvas>();
+    EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"LaterImage", "Main", "Nested"}));
+}
+
 TEST_F(CanvasTest, CanvasGroupsCombineDownTheHierarchy) {
     SceneObject& screen = AddRect("Screen", ui_test::FullScreen());
     auto* outer = screen.AddComponent<CanvasGroup>();
