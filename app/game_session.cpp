@@ -135,6 +135,10 @@ void GameSession::FeedScript() {
             case InputEvent::Kind::Drag: PointerMove(e.pointer, m_fingers[e.pointer] + e.value); break;
             case InputEvent::Kind::Up: PointerUp(e.pointer); break;
             case InputEvent::Kind::Press: PressButton(e.button); break;
+            case InputEvent::Kind::Quit:
+                m_scriptQuit = true;  // a recorded quit: the play ends before this frame, as it did
+                ++m_nextEvent;
+                return;
         }
     }
 }
@@ -162,6 +166,7 @@ void GameSession::Step(float p_dt) {
     if (m_quit) return;
     if (m_script) {
         FeedScript();
+        if (m_scriptQuit) return;
         p_dt = FrameTime(p_dt);
         if (m_nextFrameTime < m_script->frameTimes.size()) ++m_nextFrameTime;
     } else if (m_options.autoplay) {
@@ -185,6 +190,7 @@ bool GameSession::Done() const {
     if (now + 0.5 / m_options.fps >= m_options.maxSeconds) return true;
     // A capture asked for at a time is waited for, even on a screen nobody presses.
     if (m_options.screenshot && now + 0.5 / m_options.fps < m_options.screenshotAt) return false;
+    if (m_scriptQuit) return true;
     const bool atResult = m_stats.finished() && resultScreenShown();
     if (m_script) {
         if (m_nextEvent < m_script->events.size()) return false;
@@ -204,7 +210,10 @@ void GameSession::Quit() {
         engine::Trace::Emit("quit", {{"player", {m_lastPlayer.x, m_lastPlayer.y, m_lastPlayer.z}}});
     m_world->Quit();
     m_quit = true;
-    if (m_recorder && m_options.record) m_recorder->Write(*m_options.record);
+    if (m_recorder && m_options.record) {
+        m_recorder->Quit(m_world->timeAsDouble());
+        m_recorder->Write(*m_options.record);
+    }
     m_saved = m_store->Flush();  // waits for the writer, so "saved" is what is on disk
     if (!m_saved)
         engine::Log::Error("the coin total could not be saved to " + m_store->path().string(), "GameSession");

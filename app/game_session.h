@@ -63,6 +63,8 @@ public:
     // A headless play is over: the script is done and its run has settled or reached the
     // result screen, the bot's run reached the result screen, or the time limit passed.
     bool Done() const;
+    // The script's quit was reached: the play is over (a window closes).
+    bool scriptQuit() const { return m_scriptQuit; }
 
     // Ends the play: OnQuit on every behaviour, the recording written, the settings flushed.
     // Safe to call more than once; the destructor calls it.
@@ -84,6 +86,7 @@ private:
     std::optional<InputScript> m_script;
     std::size_t m_nextEvent = 0;
     std::size_t m_nextFrameTime = 0;
+    bool m_scriptQuit = false;
     std::optional<InputRecorder> m_recorder;
     std::array<engine::Vector2, InputRecorder::kPointers> m_fingers{};
     std::array<bool, InputRecorder::kPointers> m_down{};

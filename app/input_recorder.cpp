@@ -31,6 +31,11 @@ void InputRecorder::Press(double p_time, const std::string& p_button) {
     m_script.events.push_back({p_time, InputEvent::Kind::Press, 0, {}, p_button});
 }
 
+void InputRecorder::Quit(double p_time) {
+    if (!m_script.events.empty() && m_script.events.back().kind == InputEvent::Kind::Quit) return;
+    m_script.events.push_back({p_time, InputEvent::Kind::Quit, 0, {}, {}});
+}
+
 std::string InputRecorder::ToJson() const {
     // Floats go out as the doubles they are, which read back to the same floats.
     std::string out = "{\"events\": [";
@@ -43,6 +48,7 @@ std::string InputRecorder::ToJson() const {
             case InputEvent::Kind::Drag: j["drag"] = {e.value.x, e.value.y}; break;
             case InputEvent::Kind::Up: j["up"] = true; break;
             case InputEvent::Kind::Press: j["press"] = e.button; break;
+            case InputEvent::Kind::Quit: j["quit"] = true; break;
         }
         if (e.pointer != 0) j["pointer"] = e.pointer;
         out += (i ? ",\n  " : "\n  ") + j.dump();

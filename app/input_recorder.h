@@ -19,6 +19,8 @@ public:
     void Move(double p_time, int p_pointer, engine::Vector2 p_movement);
     void Up(double p_time, int p_pointer);
     void Press(double p_time, const std::string& p_button);
+    // The play ended here (the player quit, or a headless play was over).
+    void Quit(double p_time);
     void Frame(float p_dt) { m_script.frameTimes.push_back(p_dt); }
 
     const InputScript& script() const { return m_script; }

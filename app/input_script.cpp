@@ -57,6 +57,9 @@ InputScript ParseInputScript(const json& doc, const std::string& source) {
                 out.value = Pair(*it, where, "drag");
             } else if (key == "up") {
                 out.kind = InputEvent::Kind::Up;
+            } else if (key == "quit") {
+                if (!it->is_boolean() || !it->get<bool>()) throw InputError(where + ": \"quit\" must be true");
+                out.kind = InputEvent::Kind::Quit;
             } else if (key == "press") {
                 if (!it->is_string() || it->get<std::string>().empty())
                     throw InputError(where + ": \"press\" names a button object");
@@ -66,7 +69,7 @@ InputScript ParseInputScript(const json& doc, const std::string& source) {
                 throw InputError(where + ": unknown key \"" + key + "\"");
             }
         }
-        if (kinds != 1) throw InputError(where + " needs exactly one of down, drag, up, press");
+        if (kinds != 1) throw InputError(where + " needs exactly one of down, drag, up, press, quit");
         script.events.push_back(std::move(out));
     }
     if (doc.contains("frameTimes")) {

@@ -5,7 +5,8 @@
 //               {"t": 0.6, "drag": [20, 0]},         movement since the previous pointer event
 //               {"t": 1.0, "up": true},
 //               {"t": 9.0, "press": "RestartButton"}, a button by object name
-//               {"t": 1.2, "down": [100, 100], "pointer": 1}],   a second finger
+//               {"t": 1.2, "down": [100, 100], "pointer": 1},   a second finger
+//               {"t": 20.0, "quit": true}],          the player quit: the play ends here
 //    "frameTimes": [0.0166, 0.0171, ...]}   optional: the length of each frame, in order
 // Times must not decrease. A recording of a play in the window carries its frame times, so a
 // replay steps the world exactly as the window did; past the list the run goes on at the fixed
@@ -22,7 +23,7 @@
 namespace app {
 
 struct InputEvent {
-    enum class Kind { Down, Drag, Up, Press };
+    enum class Kind { Down, Drag, Up, Press, Quit };
     double time = 0.0;
     Kind kind = Kind::Down;
     int pointer = 0;

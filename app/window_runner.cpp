@@ -44,9 +44,8 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& p_options, const
 
     std::string soundError;
     r->m_speakers = platform::OpenAlAudioDevice::OpenDefault(soundError);
+    if (!r->m_speakers) engine::Log::Note("no sound (" + soundError + "); playing silently", kLogTag);
     r->m_session = std::make_unique<GameSession>(p_options, r->m_speakers.get());
-    // After the session, so that a trace hears it.
-    if (!r->m_speakers) engine::Log::Info("no sound (" + soundError + "); playing silently", kLogTag);
     r->m_overlay.emplace(r->m_session->world());
     r->m_events.reserve(256);
     r->m_lastFrame = Clock::now();
@@ -68,7 +67,7 @@ WindowRunner::~WindowRunner() {
 bool WindowRunner::Frame() {
     const auto start = Clock::now();
     HandleInput();
-    if (m_quit) {
+    if (m_quit || m_session->scriptQuit()) {
         Finish();
         return false;
     }
@@ -158,7 +157,7 @@ void WindowRunner::SetPaused(bool p_paused, bool p_byFocus) {
     m_pausedByFocus = p_paused && p_byFocus;
     if (m_speakers) m_speakers->SetPaused(p_paused);
     m_overlay->ShowPaused(p_paused);
-    engine::Log::Info(p_paused ? "paused" : "resumed", kLogTag);
+    engine::Log::Note(p_paused ? "paused" : "resumed", kLogTag);
     if (!p_paused && m_liftWhenResumed) {
         m_liftWhenResumed = false;
         m_fingerDown = false;
@@ -211,7 +210,7 @@ void WindowRunner::Screenshot() {
         path = DataFile(m_options, std::string("screenshot-") + stamp + "-" + std::to_string(n) + ".png");
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (m_target->WritePng(path.string())) engine::Log::Info("screenshot written to " + path.string(), kLogTag);
+    if (m_target->WritePng(path.string())) engine::Log::Note("screenshot written to " + path.string(), kLogTag);
 }
 
 void WindowRunner::RefreshStats() {

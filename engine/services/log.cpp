@@ -69,6 +69,13 @@ void Log::Error(std::string_view p_message, std::string_view p_context)
     Write(LogLevel::Error, p_message, p_context);
 }
 
+void Log::Note(std::string_view p_message, std::string_view p_context)
+{
+    if (State().console) {
+        WriteConsole(LogRecord{LogLevel::Info, std::string(p_message), std::string(p_context)});
+    }
+}
+
 void Log::Write(LogLevel p_level, std::string_view p_message, std::string_view p_context)
 {
     LogState& state = State();

@@ -30,6 +30,10 @@ public:
     // A line written from inside a sink (or the trace sink) goes to the console only, so a
     // failing sink that logs its failure cannot loop.
     static void Write(LogLevel p_level, std::string_view p_message, std::string_view p_context = {});
+    // An info line for the person at the console only, never to the sinks or the trace: a
+    // platform's notes about itself (paused, no sound, a screenshot's path), which are not part
+    // of the play, so that a replay's trace does not differ from the play's by them.
+    static void Note(std::string_view p_message, std::string_view p_context = {});
 
     // Sinks get every line in the order they were added. The record is transient: copy what
     // you keep. Adding or removing sinks from inside a sink takes effect after the line.

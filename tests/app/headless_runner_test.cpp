@@ -183,6 +183,31 @@ TEST_F(HeadlessRunTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
     EXPECT_TRUE(traceA == traceB) << "the replay's trace differs from the play's";
 }
 
+// A play that ends mid-run (the player quit, or the time ran out) records where it ended: the
+// replay stops on the same frame rather than playing on for a settle.
+TEST_F(HeadlessRunTest, APlayEndedMidRunReplaysToTheSameLastFrame) {
+    app::Options play = Autoplay(5);
+    play.maxSeconds = 12.0;
+    play.record = m_dir / "quit.json";
+    play.trace = m_dir / "quit-play.jsonl";
+    play.dataDir = m_dir / "first";
+    const app::RunSummary first = app::RunHeadless(play);
+    ASSERT_EQ(first.runs.size(), 1u);
+    ASSERT_EQ(first.runs[0].outcome, "unfinished");
+
+    app::Options replay;
+    replay.headless = true;
+    replay.seed = 5;
+    replay.input = play.record;
+    replay.trace = m_dir / "quit-replay.jsonl";
+    replay.dataDir = m_dir / "second";
+    const app::RunSummary second = app::RunHeadless(replay);
+    EXPECT_EQ(first.ToJson(false), second.ToJson(false));
+    std::ifstream a(*play.trace), b(*replay.trace);
+    const std::string traceA((std::istreambuf_iterator<char>(a)), {}), traceB((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_TRUE(traceA == traceB) << "the replay's trace differs from the play's";
+}
+
 TEST_F(HeadlessRunTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsCarryAcross) {
     // Record what the bot does in one run, then play that run three times in one script: PLAY,
     // the run, RETRY, the run again, NEXT, the run again.
@@ -200,6 +225,7 @@ TEST_F(HeadlessRunTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsC
     for (int i = 0; i < 3; ++i) {
         const double offset = i * runLength;
         for (nlohmann::json e : recorded["events"]) {
+            if (e.contains("quit")) continue;  // the recording ends with the play's end
             e["t"] = e["t"].get<double>() + offset;
             if (i > 0 && e.contains("press")) e["press"] = i == 1 ? "RestartButton" : "NextLevelButton";
             events.push_back(e);

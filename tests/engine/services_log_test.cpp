@@ -56,9 +56,17 @@ TEST(Log, ConsoleLinesNameTheLevelAndTheContext) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "warning: text\nerror: broken set-up (CoinsManager)\ninfo: notice\n");
 
+    // A note goes to the console alone: no sink (and so no trace) hears it.
+    LogCapture sinks(false);
+    testing::internal::CaptureStderr();
+    Log::Note("paused", "Window");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "info: paused (Window)\n");
+    EXPECT_TRUE(sinks.records().empty());
+
     Log::SetConsoleEnabled(false);
     testing::internal::CaptureStderr();
     Log::Error("unseen");
+    Log::Note("unseen too");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     Log::SetConsoleEnabled(true);
 }

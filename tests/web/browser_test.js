@@ -231,12 +231,15 @@ async function main() {
     assert(result.runs[0].whips > 0, 'no whip in the run');
 
     // The play, recorded in the page, replays to the same result natively and under node: the
-    // same summary, and the same trace, line for line, up to the result screen. (The page
-    // played on for a few frames after it; a replay ends on that frame, and its quit is traced.)
+    // same summary, and the same trace, line for line, up to the result screen.
     await page.evaluate(() => Module._hairwhip_quit());
     const recording = await page.evaluate((file) => Module.FS.readFile(file, {encoding: 'utf8'}), RECORDING);
+    // Without the page's quit, which came a few frames after the result screen, the replays end
+    // at the result screen, as the page's summary did.
+    const recorded = JSON.parse(recording);
+    recorded.events = recorded.events.filter((e) => e.quit === undefined);
     const script = path.join(scratch, 'touch-run.json');
-    fs.writeFileSync(script, recording);
+    fs.writeFileSync(script, JSON.stringify(recorded));
     fs.copyFileSync(script, path.join(outDir, 'web-touch-run.json'));
     const replays = [['node', [process.execPath, path.join(path.resolve(webDir), 'app.js')]]];
     if (nativeGame) replays.push(['native', [path.resolve(nativeGame)]]);

@@ -2,6 +2,7 @@
 # Plays the game in a real window under a virtual X server, with real X mouse events:
 # click PLAY, hold for a second, drag right, release (the whip), then Esc. The trace must show
 # the press, the hold, the drag, the whip and the quit, with the player moved off the start.
+# The play is recorded, and the recording replays headless to the same summary and trace.
 #   xdotool_play_test.sh HAIRWHIP_BINARY
 # Exits 77 (skipped) when xvfb-run or xdotool is not installed.
 set -u
@@ -35,7 +36,7 @@ wait_for() {
 }
 in_trace() { grep -q "$1" "$TRACE"; }
 
-"$GAME" --trace "$TRACE" --data-dir "$WORK/data" >"$WORK/out.txt" 2>"$WORK/err.txt" &
+"$GAME" --trace "$TRACE" --record "$WORK/play.json" --data-dir "$WORK/data" >"$WORK/out.txt" 2>"$WORK/err.txt" &
 GAME_PID=$!
 
 # Generous waits: a sanitizer build on a busy machine takes seconds to show its first frame.
@@ -69,6 +70,11 @@ wait_for 20 in_trace '"PlayerUIControl.OnInputDrag"' || fail "dragging did not s
 xdotool mouseup 1
 wait_for 10 in_trace '"PlayerWhipControl.OnWhipStart"' || fail "the release did not whip"
 
+# A pause and a resume, which the replay must not notice.
+xdotool key --window "$WID" p
+sleep 0.3
+xdotool key --window "$WID" p
+sleep 0.3
 xdotool key --window "$WID" Escape
 wait_for 15 bash -c "! kill -0 $GAME_PID" || fail "Esc did not quit"
 wait "$GAME_PID"; rc=$?; GAME_PID=
@@ -82,4 +88,13 @@ quit=$(grep '"kind":"quit"' "$TRACE") || fail "no quit in the trace"
 # The player ran forward (z) and was dragged to the right (x).
 echo "$quit" | grep -o '"player":\[[^]]*\]' | tr -d '"player:[]' |
     awk -F, '{ exit !($1 > 0.2 && $3 > 1.0) }' || fail "the player did not move: $quit"
-echo "PASS: $quit"
+
+# The recording, replayed headless: the same summary (but for the wall time) and the same trace.
+"$GAME" --headless --input "$WORK/play.json" --trace "$WORK/replay.jsonl" --data-dir "$WORK/replay-data" \
+    >"$WORK/replay-out.txt" 2>"$WORK/replay-err.txt" || fail "the replay failed: $(cat "$WORK/replay-err.txt")"
+strip_wall() { sed 's/"wallSeconds":[0-9.e+-]*,//' "$1"; }
+[ "$(strip_wall "$WORK/out.txt")" = "$(strip_wall "$WORK/replay-out.txt")" ] ||
+    fail "the replay's summary differs: $(cat "$WORK/out.txt") / $(cat "$WORK/replay-out.txt")"
+cmp -s "$TRACE" "$WORK/replay.jsonl" ||
+    fail "the replay's trace differs from the window's: $(diff "$TRACE" "$WORK/replay.jsonl" | head -n 4)"
+echo "PASS: $quit; the recording replays to the same summary and trace ($(wc -l <"$TRACE") lines)"
