@@ -161,51 +161,40 @@ TEST_F(HeadlessRunTest, AnUnreadableScriptIsAnErrorNamingTheFile) {
     }
 }
 
+// A recorded play replays to the same summary and trace: a whole run, and a play that ended
+// mid-run (the player quit, or the time ran out), whose replay stops on the same last frame
+// rather than playing on for a settle.
 TEST_F(HeadlessRunTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
-    app::Options play = Autoplay(3);
-    play.record = m_dir / "rec.json";
-    play.trace = m_dir / "play.jsonl";
-    play.dataDir = m_dir / "first";
-    const app::RunSummary first = app::RunHeadless(play);
-    ASSERT_EQ(first.runs.size(), 1u);
+    struct Case {
+        std::uint64_t seed;
+        double maxSeconds;
+        bool finished;
+    };
+    for (const Case& c : {Case{3, 120.0, true}, Case{5, 12.0, false}}) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        const std::string name = "seed" + std::to_string(c.seed);
+        app::Options play = Autoplay(c.seed);
+        play.maxSeconds = c.maxSeconds;
+        play.record = m_dir / (name + ".json");
+        play.trace = m_dir / (name + "-play.jsonl");
+        play.dataDir = m_dir / (name + "-first");
+        const app::RunSummary first = app::RunHeadless(play);
+        ASSERT_EQ(first.runs.size(), 1u);
+        EXPECT_EQ(first.runs[0].outcome != "unfinished", c.finished);
 
-    app::Options replay;
-    replay.headless = true;
-    replay.seed = 3;
-    replay.input = play.record;
-    replay.trace = m_dir / "replay.jsonl";
-    replay.dataDir = m_dir / "second";
-    const app::RunSummary second = app::RunHeadless(replay);
-    EXPECT_EQ(first.ToJson(false), second.ToJson(false));
-    std::ifstream a(*play.trace), b(*replay.trace);
-    const std::string traceA((std::istreambuf_iterator<char>(a)), {}), traceB((std::istreambuf_iterator<char>(b)), {});
-    EXPECT_GT(traceA.size(), 1000u);
-    EXPECT_TRUE(traceA == traceB) << "the replay's trace differs from the play's";
-}
-
-// A play that ends mid-run (the player quit, or the time ran out) records where it ended: the
-// replay stops on the same frame rather than playing on for a settle.
-TEST_F(HeadlessRunTest, APlayEndedMidRunReplaysToTheSameLastFrame) {
-    app::Options play = Autoplay(5);
-    play.maxSeconds = 12.0;
-    play.record = m_dir / "quit.json";
-    play.trace = m_dir / "quit-play.jsonl";
-    play.dataDir = m_dir / "first";
-    const app::RunSummary first = app::RunHeadless(play);
-    ASSERT_EQ(first.runs.size(), 1u);
-    ASSERT_EQ(first.runs[0].outcome, "unfinished");
-
-    app::Options replay;
-    replay.headless = true;
-    replay.seed = 5;
-    replay.input = play.record;
-    replay.trace = m_dir / "quit-replay.jsonl";
-    replay.dataDir = m_dir / "second";
-    const app::RunSummary second = app::RunHeadless(replay);
-    EXPECT_EQ(first.ToJson(false), second.ToJson(false));
-    std::ifstream a(*play.trace), b(*replay.trace);
-    const std::string traceA((std::istreambuf_iterator<char>(a)), {}), traceB((std::istreambuf_iterator<char>(b)), {});
-    EXPECT_TRUE(traceA == traceB) << "the replay's trace differs from the play's";
+        app::Options replay;
+        replay.headless = true;
+        replay.seed = c.seed;
+        replay.input = play.record;
+        replay.trace = m_dir / (name + "-replay.jsonl");
+        replay.dataDir = m_dir / (name + "-second");
+        const app::RunSummary second = app::RunHeadless(replay);
+        EXPECT_EQ(first.ToJson(false), second.ToJson(false));
+        std::ifstream a(*play.trace), b(*replay.trace);
+        const std::string traceA((std::istreambuf_iterator<char>(a)), {}), traceB((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_GT(traceA.size(), 1000u);
+        EXPECT_TRUE(traceA == traceB) << "the replay's trace differs from the play's";
+    }
 }
 
 TEST_F(HeadlessRunTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsCarryAcross) {
