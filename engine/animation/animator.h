@@ -52,6 +52,30 @@ public:
     float cullDistance = 0.0f;
     static constexpr std::uint64_t kCullRecheckFrames = 8;
 
+private:
+    // What the system's look at a standing animator reads each frame, kept together after the
+    // controller and the cull distance, so that it costs one or two cache lines however many
+    // animators a level holds.
+    //
+    // Resting: the last update found no transition ready in this state with these parameters,
+    // and the state has no exit times; while its clip has no events and no curves (or it is
+    // culled), an update then only moves the clock (most figures of a level stand in a looping
+    // pose), exactly as the full update would move it.
+    mutable std::shared_ptr<AnimatorController> m_bound;
+    mutable double m_time = 0.0;  // seconds of clip time since the state was entered
+    const AnimationClip* m_restClip = nullptr;
+    double m_restRate = 0.0;
+    std::uint64_t m_culledUntil = 0;  // the frame before which a culled animator stays culled
+    mutable std::uint32_t m_stateSerial = 0;
+    mutable std::uint32_t m_paramVersion = 0;  // grows with every parameter write
+    std::uint32_t m_restSerial = 0;
+    std::uint32_t m_restParams = 0;
+    mutable int m_state = -1;
+    mutable bool m_enterPending = false;
+    bool m_resting = false;
+
+public:
+
     void SetBool(std::string_view name, bool value);
     // Also reads a trigger: whether it is set.
     bool GetBool(std::string_view name) const;
@@ -115,25 +139,9 @@ private:
     void ApplyCurves(const AnimatorController& c);
     bool HasExitTimes(const AnimatorController& c) const;
     bool OutOfView(const Vector3* p_viewer, std::uint64_t p_frame);
-    std::uint64_t m_culledUntil = 0;  // the frame before which a culled animator stays culled
 
-    mutable std::shared_ptr<AnimatorController> m_bound;
     mutable std::vector<Slot> m_values;
-    mutable int m_state = -1;
-    mutable double m_time = 0.0;  // seconds of clip time since the state was entered
-    mutable bool m_enterPending = false;
-    mutable std::uint32_t m_stateSerial = 0;
     mutable std::vector<Warned> m_warned;
-    // Resting: the last update found no transition ready in this state with these parameters,
-    // and the state has no exit times; while its clip has no events and no curves, an update
-    // then only moves the clock (most figures of a level stand in a looping pose), exactly as
-    // the full update would move it.
-    mutable std::uint32_t m_paramVersion = 0;  // grows with every parameter write
-    bool m_resting = false;
-    std::uint32_t m_restSerial = 0;
-    std::uint32_t m_restParams = 0;
-    const AnimationClip* m_restClip = nullptr;
-    double m_restRate = 0.0;
     // The system's first try each frame; false when the full update must run. p_dt: the
     // frame's step, already made 0 when it is not a positive number; p_viewer: the main camera's
     // position, null without one; p_frame: the world's frame count.
