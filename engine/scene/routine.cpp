@@ -131,16 +131,27 @@ void RoutineScheduler::Free(std::uint32_t slot) {
         ++m_tombstones;
     }
     if (e.handle) e.handle.destroy();
-    if (e.owner) {
-        auto& slots = e.owner->m_routineSlots;
-        const std::uint32_t moved = slots.back();
-        slots[e.ownerIndex] = moved;
-        m_slots[moved].ownerIndex = e.ownerIndex;
-        slots.pop_back();
-    }
+    Detach(slot);
     e = Entry{};
     m_free.push_back(slot);
     --m_live;
+}
+
+void RoutineScheduler::Detach(std::uint32_t slot) {
+    Entry& e = m_slots[slot];
+    if (!e.owner) return;
+    auto& slots = e.owner->m_routineSlots;
+    const std::uint32_t moved = slots.back();
+    slots[e.ownerIndex] = moved;
+    m_slots[moved].ownerIndex = e.ownerIndex;
+    slots.pop_back();
+    e.owner = nullptr;
+}
+
+void RoutineScheduler::StopRunning(std::uint32_t slot) {
+    // Destroyed once its resume returns; the owner may be gone by then.
+    m_slots[slot].handle.promise().over = true;
+    Detach(slot);
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -148,7 +159,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Entry& e = m_slots[handle.slot];
     if (e.serial != handle.serial) return;
     if (IsRunning(handle.slot))
-        e.handle.promise().over = true;  // destroyed once its resume returns
+        StopRunning(handle.slot);
     else
         Free(handle.slot);
 }
@@ -158,9 +169,8 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
     for (std::size_t i = owner.m_routineSlots.size(); i-- > 0;) {
         if (i >= owner.m_routineSlots.size()) continue;
         const std::uint32_t slot = owner.m_routineSlots[i];
-        Entry& e = m_slots[slot];
         if (IsRunning(slot))
-            e.handle.promise().over = true;
+            StopRunning(slot);
         else
             Free(slot);
     }

@@ -39,6 +39,8 @@ private:
     using OrderItem = Routine::Handle;
     static constexpr std::uint32_t kUnlisted = UINT32_MAX;
     void Free(std::uint32_t slot);
+    void Detach(std::uint32_t slot);  // from its owner's list
+    void StopRunning(std::uint32_t slot);
     // A routine is running while its resume is on the call stack, which may hold several: a
     // routine can start another whose first step runs inside the start call. The mark lives in
     // the routine's frame, which the resume touches anyway.
