@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include "engine/scene/behaviour.h"
@@ -85,6 +86,16 @@ Routine::~Routine() {
 
 // ---- Scheduler ------------------------------------------------------------------------------
 
+namespace {
+// What a freed routine leaves in the order lists: never due, so the pass needs no null check.
+Routine::promise_type MakeTombstone() {
+    Routine::promise_type p;
+    p.wakeFrame = std::numeric_limits<std::int64_t>::max();
+    return p;
+}
+Routine::promise_type g_tombstone = MakeTombstone();
+}  // namespace
+
 RoutineScheduler::~RoutineScheduler() {
     for (Entry& e : m_slots)
         if (e.serial != 0 && e.handle) e.handle.destroy();
@@ -111,36 +122,52 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     owner.m_routineSlots.push_back(slot);
     ++m_live;
 
-    Resume(h);  // the first step runs inside the start call
-    if (h.promise().over) {
+    // The first step runs inside the start call.
+    Routine::promise_type& p = h.promise();
+    p.slot = slot;
+    p.wakeFrame = detail::g_routineClock.frame + 1;
+    p.running = true;
+    h.resume();
+    p.running = false;
+    if (p.over) {
         Free(slot);
         return {};
     }
     auto& list = m_inPass ? m_pending : m_order;
     m_slots[slot].orderIndex = static_cast<std::uint32_t>(list.size());
     m_slots[slot].inPending = m_inPass;
-    h.promise().slot = slot;
-    list.push_back(h);
+    list.push_back(&p);
     return RoutineHandle{slot, serial};
 }
 
 void RoutineScheduler::Free(std::uint32_t slot) {
     Entry& e = m_slots[slot];
     if (e.orderIndex != kUnlisted) {
-        (e.inPending ? m_pending : m_order)[e.orderIndex] = {};
+        (e.inPending ? m_pending : m_order)[e.orderIndex] = &g_tombstone;
         ++m_tombstones;
     }
     if (e.handle) e.handle.destroy();
-    if (e.owner) {
-        auto& slots = e.owner->m_routineSlots;
-        const std::uint32_t moved = slots.back();
-        slots[e.ownerIndex] = moved;
-        m_slots[moved].ownerIndex = e.ownerIndex;
-        slots.pop_back();
-    }
+    Detach(slot);
     e = Entry{};
     m_free.push_back(slot);
     --m_live;
+}
+
+void RoutineScheduler::Detach(std::uint32_t slot) {
+    Entry& e = m_slots[slot];
+    if (!e.owner) return;
+    auto& slots = e.owner->m_routineSlots;
+    const std::uint32_t moved = slots.back();
+    slots[e.ownerIndex] = moved;
+    m_slots[moved].ownerIndex = e.ownerIndex;
+    slots.pop_back();
+    e.owner = nullptr;
+}
+
+void RoutineScheduler::StopRunning(std::uint32_t slot) {
+    // Destroyed once its resume returns; the owner may be gone by then.
+    m_slots[slot].handle.promise().over = true;
+    Detach(slot);
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -148,7 +175,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Entry& e = m_slots[handle.slot];
     if (e.serial != handle.serial) return;
     if (IsRunning(handle.slot))
-        e.handle.promise().over = true;  // destroyed once its resume returns
+        StopRunning(handle.slot);
     else
         Free(handle.slot);
 }
@@ -158,9 +185,8 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
     for (std::size_t i = owner.m_routineSlots.size(); i-- > 0;) {
         if (i >= owner.m_routineSlots.size()) continue;
         const std::uint32_t slot = owner.m_routineSlots[i];
-        Entry& e = m_slots[slot];
         if (IsRunning(slot))
-            e.handle.promise().over = true;
+            StopRunning(slot);
         else
             Free(slot);
     }
@@ -172,31 +198,38 @@ void RoutineScheduler::Pass(std::int64_t frame, double time) {
     m_inPass = true;
     // Routines started meanwhile go to the pending list and stopped ones leave tombstones, so
     // the order list keeps its storage for the whole pass.
-    const OrderItem* const items = m_order.data();
-    const std::size_t count = m_order.size();
     const double due = time + kTimeSlack;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Routine::Handle h = items[i];
-        if (!h) continue;
-        auto& p = h.promise();
-        if (p.wakeFrame > frame || due < p.wakeTime) continue;
-        Resume(h);
-        if (p.over) Free(p.slot);
+    const std::int64_t next = frame + 1;
+    // A pointer walk leaves a callee-saved register for the next frame number.
+    const OrderItem* const end = m_order.data() + m_order.size();
+    for (const OrderItem* it = m_order.data(); it != end; ++it) {
+        Routine::promise_type* const p = *it;
+        const std::int64_t wake = p->wakeFrame;
+        if (wake > frame) [[unlikely]] {
+            // Not due yet, a timed wait, or a tombstone.
+            constexpr std::int64_t kTimed = Routine::promise_type::kTimedWait;
+            if (wake < kTimed || wake - kTimed > frame || due < p->wakeTime) continue;
+        }
+        m_current = p;
+        p->wakeFrame = next;
+        Routine::Handle::from_promise(*p).resume();
+        if (p->over) [[unlikely]] Free(p->slot);
     }
+    m_current = nullptr;
     // Keep the start order of what is still running, then add what started during the pass.
     if (m_tombstones > 0) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < m_order.size(); ++i) {
-            if (!m_order[i]) continue;
-            m_slots[m_order[i].promise().slot].orderIndex = static_cast<std::uint32_t>(kept);
+            if (m_order[i] == &g_tombstone) continue;
+            m_slots[m_order[i]->slot].orderIndex = static_cast<std::uint32_t>(kept);
             m_order[kept++] = m_order[i];
         }
         m_order.resize(kept);
         m_tombstones = 0;
     }
-    for (const OrderItem& item : m_pending) {
-        if (!item) continue;
-        Entry& e = m_slots[item.promise().slot];
+    for (OrderItem item : m_pending) {
+        if (item == &g_tombstone) continue;
+        Entry& e = m_slots[item->slot];
         e.orderIndex = static_cast<std::uint32_t>(m_order.size());
         e.inPending = false;
         m_order.push_back(item);

@@ -37,13 +37,14 @@ inline RoutineClock g_routineClock;
 class Routine {
 public:
     struct promise_type {
-        // Due once the frame is reached and the game time is at least wakeTime (a next-frame
-        // wait leaves it at minus infinity), so that the scheduler checks both without a branch
-        // on the kind of wait.
-        std::int64_t wakeFrame = 0;  // never resume before this frame
-        double wakeTime = 0.0;
-        std::uint32_t slot = 0;  // its scheduler entry, so the order list holds handles alone
-        bool running = false;    // its resume is on the call stack
+        // Never resumed before wakeFrame. Whoever resumes a routine sets it to the next frame
+        // beforehand, so that a next-frame wait writes nothing; a timed wait adds kTimedWait to
+        // it, which sends the routine past the pass's one compare to the check of wakeTime.
+        static constexpr std::int64_t kTimedWait = std::int64_t{1} << 62;
+        std::int64_t wakeFrame = 0;
+        double wakeTime = 0.0;   // of a timed wait: resume once the game time reaches it
+        std::uint32_t slot = 0;  // its scheduler entry
+        bool running = false;    // its first step, run inside the start call, is on the stack
         bool over = false;       // it returned, or was stopped while running
 
         Routine get_return_object() noexcept {
@@ -92,11 +93,7 @@ struct RoutineHandle {
 // Awaitables.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
-        auto& p = h.promise();
-        p.wakeFrame = detail::g_routineClock.frame + 1;
-        p.wakeTime = -std::numeric_limits<double>::infinity();
-    }
+    void await_suspend(Routine::Handle) const noexcept {}  // the resume set the wake already
     void await_resume() const noexcept {}
 };
 
@@ -105,7 +102,7 @@ struct Seconds {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         auto& p = h.promise();
-        p.wakeFrame = detail::g_routineClock.frame + 1;
+        p.wakeFrame = Routine::promise_type::kTimedWait + detail::g_routineClock.frame + 1;
         p.wakeTime = detail::g_routineClock.time + static_cast<double>(seconds);
     }
     void await_resume() const noexcept {}

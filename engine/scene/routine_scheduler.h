@@ -34,20 +34,18 @@ private:
         std::uint32_t orderIndex = kUnlisted;
         bool inPending = false;
     };
-    // The pass walks the order list alone: handles, empty once the routine was freed (a
-    // tombstone); each routine's frame knows its entry.
-    using OrderItem = Routine::Handle;
+    // The pass walks the order list alone: promises, or the never-due tombstone once the
+    // routine was freed; each promise knows its entry.
+    using OrderItem = Routine::promise_type*;
     static constexpr std::uint32_t kUnlisted = UINT32_MAX;
     void Free(std::uint32_t slot);
-    // A routine is running while its resume is on the call stack, which may hold several: a
-    // routine can start another whose first step runs inside the start call. The mark lives in
-    // the routine's frame, which the resume touches anyway.
-    bool IsRunning(std::uint32_t slot) const { return m_slots[slot].handle.promise().running; }
-    static void Resume(Routine::Handle h) {
-        auto& p = h.promise();
-        p.running = true;
-        h.resume();
-        p.running = false;
+    void Detach(std::uint32_t slot);  // from its owner's list
+    void StopRunning(std::uint32_t slot);
+    // A routine is running while its resume is on the call stack, which may hold several: the
+    // pass's current one, and first steps run inside start calls it made, marked in their frames.
+    bool IsRunning(std::uint32_t slot) const {
+        const Routine::promise_type& p = m_slots[slot].handle.promise();
+        return p.running || &p == m_current;
     }
 
     std::vector<Entry> m_slots;
@@ -56,6 +54,7 @@ private:
     std::vector<OrderItem> m_pending;
     std::size_t m_tombstones = 0;
     std::uint32_t m_nextSerial = 1;
+    Routine::promise_type* m_current = nullptr;  // the routine the pass is resuming
     bool m_inPass = false;
     std::size_t m_live = 0;
 };

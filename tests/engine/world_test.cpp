@@ -62,6 +62,27 @@ public:
 ENGINE_DEFINE_COMPONENT(Quitter, "Quitter")
 void Quitter::Reflect(TypeBuilder<Quitter>&) {}
 
+// Logs each step of its routines and, through a per-routine action, stops routines, starts
+// more or destroys its object while a step runs.
+class Stepper : public Behaviour {
+    ENGINE_COMPONENT(Stepper, Behaviour)
+public:
+    using Action = void (*)(Stepper&, const std::string& name, int step);
+    std::vector<RoutineHandle> handles;  // in start order
+
+    Routine Steps(std::string name, Action act) {
+        for (int step = 0;; ++step) {
+            g_calls.push_back(name + std::to_string(step));
+            if (act) act(*this, name, step);
+            g_calls.push_back(name + "w");
+            co_await NextFrame{};
+        }
+    }
+    void Start(const std::string& name, Action act) { handles.push_back(StartRoutine(Steps(name, act))); }
+};
+ENGINE_DEFINE_COMPONENT(Stepper, "Stepper")
+void Stepper::Reflect(TypeBuilder<Stepper>&) {}
+
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override { g_calls.clear(); }
@@ -181,6 +202,58 @@ TEST_F(WorldTest, RoutinesEndWhenTheObjectGoesInactive) {
     p->SetEnabled(false);
     world.Step(kDt);
     EXPECT_EQ(count, 3);
+}
+
+TEST_F(WorldTest, RoutinesStoppedOrStartedMidStepKeepStartOrderAndEndAtTheirWait) {
+    // Routines "a" and "b" start in that order; each action runs inside one step.
+    struct Case {
+        const char* what;
+        Stepper::Action a;
+        Stepper::Action b;
+        const char* log;  // two frames after the starts
+        std::size_t left;
+    };
+    const Case cases[] = {
+        {"a stops itself", [](Stepper& s, const std::string&, int step) { if (step == 1) s.StopRoutine(s.handles[0]); },
+         nullptr, "a1 aw b1 bw | b2 bw", 1},
+        {"a stops b before its turn", [](Stepper& s, const std::string&, int step) { if (step == 1) s.StopRoutine(s.handles[1]); },
+         nullptr, "a1 aw | a2 aw", 1},
+        {"b stops a after its turn", nullptr,
+         [](Stepper& s, const std::string&, int step) { if (step == 1) s.StopRoutine(s.handles[0]); }, "a1 aw b1 bw | b2 bw", 1},
+        {"a starts c, whose first step runs inside and which then runs last",
+         [](Stepper& s, const std::string&, int step) { if (step == 1) s.Start("c", nullptr); },
+         nullptr, "a1 c0 cw aw b1 bw | a2 aw b2 bw c1 cw", 3},
+        {"c, started by a, stops a while a waits on the start",
+         [](Stepper& s, const std::string&, int step) {
+             if (step == 1)
+                 s.Start("c", [](Stepper& s, const std::string&, int step) { if (step == 0) s.StopRoutine(s.handles[0]); });
+         },
+         nullptr, "a1 c0 cw aw b1 bw | b2 bw c1 cw", 2},
+        {"a stops everything of its object, itself included",
+         [](Stepper& s, const std::string&, int step) { if (step == 1) s.StopAllRoutines(); },
+         nullptr, "a1 aw |", 0},
+        {"a destroys its object", [](Stepper& s, const std::string&, int step) {
+             if (step == 1) s.world().DestroyImmediate(s.sceneObject());
+         }, nullptr, "a1 aw |", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.CreateScene("S");
+        auto* s = w.CreateObject("O").AddComponent<Stepper>();
+        s->Start("a", c.a);
+        s->Start("b", c.b);
+        ASSERT_EQ(g_calls, (std::vector<std::string>{"a0", "aw", "b0", "bw"}));
+        g_calls.clear();
+        w.Step(kDt);
+        g_calls.push_back("|");
+        w.Step(kDt);
+        std::string log;
+        for (const std::string& call : g_calls) log += (log.empty() ? "" : " ") + call;
+        g_calls.clear();
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(w.routines().runningCount(), c.left);
+    }
 }
 
 TEST_F(WorldTest, SecondsWaitCountsFromTheAwait) {
