@@ -49,7 +49,7 @@ void WindowOverlay::Ensure() {
     m_pausedBand = &paused;
     paused.SetActive(false);
 
-    engine::SceneObject& stats = Rect(m_world, "Stats", root, {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {760, 190});  // clear of the coin counter
+    engine::SceneObject& stats = Rect(m_world, "Stats", root, {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {660, 190});  // clear of the coin counter
     auto* back = stats.AddComponent<engine::Image>();
     back->color = {0, 0, 0, 0.6f};
     back->raycastTarget = false;

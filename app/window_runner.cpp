@@ -223,9 +223,9 @@ void WindowRunner::RefreshStats() {
     const platform::GlFrameStats& drawn = m_renderer->lastFrame();
     char text[256];
     std::snprintf(text, sizeof text,
-                  "%.0f fps\nlogic %.2f ms  render %.2f ms\ndraws %d meshes, %d quads, %d glyphs\nobjects %zu",
+                  "%.0f fps\nlogic %.2f ms  render %.2f ms\n%d draw calls: %d meshes, %d quads\nobjects %zu",
                   m_statsFrames * 1000.0 / std::max(wall, 1.0), m_statsLogic / m_statsFrames,
-                  m_statsRender / m_statsFrames, drawn.meshes, drawn.uiQuads, drawn.glyphs,
+                  m_statsRender / m_statsFrames, drawn.drawCalls, drawn.meshes, drawn.uiQuads,
                   m_session->world().objectCount());
     m_overlay->ShowStats(text);
     m_statsFrames = 0;
