@@ -89,7 +89,9 @@ void End(BrowserGame& p_game) {
 
 void Step(BrowserGame& game) {
     const double now = emscripten_get_now() / 1000.0;
-    const float dt = std::clamp(static_cast<float>(now - game.lastSeconds), 0.0f, kLongestFrame);
+    // As in the window, --fps N (?fps=N) steps by 1/N for plays that must come out the same.
+    const float dt = game.options.fpsGiven ? 1.0f / static_cast<float>(game.options.fps)
+                                           : std::clamp(static_cast<float>(now - game.lastSeconds), 0.0f, kLongestFrame);
     game.lastSeconds = now;
 
     if (game.canvas->Layout()) game.renderer->SetTargetSize(game.canvas->drawWidth(), game.canvas->drawHeight());

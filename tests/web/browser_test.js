@@ -158,7 +158,7 @@ async function main() {
     let log = new Console(page);
 
     // The start screen.
-    await page.goto(`${url}?trace=/dev/stdout&record=${RECORDING}`);
+    await page.goto(`${url}?trace=/dev/stdout&record=${RECORDING}&fps=60`);
     await log.until(() => log.lines.some((l) => l.startsWith('hairwhip: first frame at')), 'the first frame', 30000);
     const firstFrame = log.lines.find((l) => l.startsWith('hairwhip: first frame at'));
     console.log(`${firstFrame.replace('hairwhip: ', '')} after the page was requested (headless Chromium)`);
@@ -177,11 +177,13 @@ async function main() {
     // A whole run by touch, with the timing of the autoplay bot's play of today's level (recorded
     // by this build under node): hold to run, drag to steer, let go to whip, as a player's finger
     // would. Each touch waits for its game time, so that a slow software-rendered frame does not
-    // put the finger ahead of the game.
+    // put the finger ahead of the game, and the page steps by 1/60 s a frame (?fps=60) as the
+    // bot's play did, so the run comes out close to the bot's, whips and coins included.
     const planFile = path.join(scratch, 'bot-plan.json');
     runGame([process.execPath, path.join(path.resolve(webDir), 'app.js')],
             ['--headless', '--autoplay', '--record', planFile, '--data-dir', path.join(scratch, 'plan')], root);
-    const plan = JSON.parse(fs.readFileSync(planFile, 'utf8')).events.filter((e) => e.press === undefined);
+    const plan = JSON.parse(fs.readFileSync(planFile, 'utf8'))
+                     .events.filter((e) => e.press === undefined && e.quit === undefined);
     const gameTime = () => page.evaluate(() => Module._hairwhip_game_time());
     const click = log.events('Button.onClick')[0];
     const pressedAt = click ? click.time : await gameTime();
