@@ -174,7 +174,7 @@ void Start(const Options& p_options) {
     std::string soundError;
     game->speakers = platform::OpenAlAudioDevice::OpenDefault(soundError);
     game->session = std::make_unique<GameSession>(game->options, game->speakers.get());
-    if (!game->speakers) engine::Log::Info("no sound (" + soundError + "); playing silently", "Browser");
+    if (!game->speakers) engine::Log::Note("no sound (" + soundError + "); playing silently", "Browser");
     game->session->world().GetSystem<engine::RenderSystem>().SetBackend(game->renderer.get());
     game->store = dynamic_cast<const engine::MemorySettingsStore*>(&game->session->store());
     if (game->store) game->stored = game->store->values();

@@ -187,10 +187,10 @@ bool GameSession::resultScreenShown() const {
 
 bool GameSession::Done() const {
     const double now = m_world->timeAsDouble();
-    if (now + 0.5 / m_options.fps >= m_options.maxSeconds) return true;
+    // A recorded quit ends the play at once: no step follows it, not even to a capture's time.
+    if (m_scriptQuit || now + 0.5 / m_options.fps >= m_options.maxSeconds) return true;
     // A capture asked for at a time is waited for, even on a screen nobody presses.
     if (m_options.screenshot && now + 0.5 / m_options.fps < m_options.screenshotAt) return false;
-    if (m_scriptQuit) return true;
     const bool atResult = m_stats.finished() && resultScreenShown();
     if (m_script) {
         if (m_nextEvent < m_script->events.size()) return false;

@@ -75,7 +75,6 @@ private:
     bool m_resting = false;
 
 public:
-
     void SetBool(std::string_view name, bool value);
     // Also reads a trigger: whether it is set.
     bool GetBool(std::string_view name) const;
@@ -149,8 +148,10 @@ private:
         if (!m_resting || m_restSerial != m_stateSerial || m_restParams != m_paramVersion || m_enterPending ||
             controller != m_bound)
             return false;
-        if (m_restClip && !m_restClip->events().empty()) return false;
-        if (m_restClip && !m_restClip->curves().empty() && !OutOfView(p_viewer, p_frame)) return false;
+        if (const AnimationClip* clip = m_restClip) {
+            if (!clip->events().empty()) return false;
+            if (!clip->curves().empty() && !OutOfView(p_viewer, p_frame)) return false;
+        }
         if (p_dt > 0.0 && m_restRate > 0.0) m_time = m_time + p_dt * m_restRate;
         return true;
     }

@@ -86,12 +86,12 @@ std::size_t SceneRank(const World& world, const Scene* scene) {
     return scenes.size();
 }
 
-// Whether a comes before b in the world's depth-first hierarchy order.
+// Whether a comes before b in the world's depth-first hierarchy order (an ancestor first).
 bool HierarchyBefore(const World& world, const Transform* a, const Transform* b) {
-    int da = Depth(a), db = Depth(b);
-    for (; da > db; --da) a = a->parent();
-    for (; db > da; --db) b = b->parent();
-    if (a == b) return false;  // one holds the other: the caller orders those
+    const int depthA = Depth(a), depthB = Depth(b);
+    for (int d = depthA; d > depthB; --d) a = a->parent();
+    for (int d = depthB; d > depthA; --d) b = b->parent();
+    if (a == b) return depthA < depthB;  // one holds the other
     while (a->parent() != b->parent()) {
         a = a->parent();
         b = b->parent();
@@ -102,17 +102,6 @@ bool HierarchyBefore(const World& world, const Transform* a, const Transform* b)
         if (sa != sb) return SceneRank(world, sa) < SceneRank(world, sb);
     }
     return a->GetSiblingIndex() < b->GetSiblingIndex();
-}
-
-// Ancestors first, then the depth-first order of their branches.
-bool DrawsBefore(const World& world, const Canvas* a, const Canvas* b) {
-    const Transform* ta = &a->transform();
-    const Transform* tb = &b->transform();
-    for (const Transform* t = tb->parent(); t; t = t->parent())
-        if (t == ta) return true;
-    for (const Transform* t = ta->parent(); t; t = t->parent())
-        if (t == tb) return false;
-    return HierarchyBefore(world, ta, tb);
 }
 
 }  // namespace
@@ -129,7 +118,7 @@ void Canvas::CollectRootCanvases(const World& world, std::vector<Canvas*>& out) 
         Canvas* c = out[i];
         std::size_t j = i;
         for (; j > 0 && (out[j - 1]->sortingOrder > c->sortingOrder ||
-                         (out[j - 1]->sortingOrder == c->sortingOrder && DrawsBefore(world, c, out[j - 1])));
+                         (out[j - 1]->sortingOrder == c->sortingOrder && HierarchyBefore(world, &c->transform(), &out[j - 1]->transform())));
              --j)
             out[j] = out[j - 1];
         out[j] = c;
