@@ -27,6 +27,7 @@ struct Options {
     std::uint64_t seed = 1;
     int fps = 60;
     bool fpsGiven = false;  // a window then steps by 1/fps instead of by the clock
+    int msaa = 0;           // samples of the window's and the page's frame; 0: by the GL renderer
     double maxSeconds = 120.0;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> trace;
