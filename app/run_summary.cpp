@@ -33,7 +33,9 @@ std::string RunSummary::ToJson(bool p_withWall) const {
         one["pickups"] = r.pickups;
         one["hats"] = r.hats;
         one["cuts"] = r.cuts;
+        one["grazes"] = r.grazes;
         one["whips"] = r.whips;
+        one["whipsCancelled"] = r.whipsCancelled;
         one["enemies"] = r.enemies;
         one["walls"] = r.walls;
         list.push_back(std::move(one));

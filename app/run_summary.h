@@ -17,8 +17,10 @@ struct RunRecord {
     std::int32_t coinsAdded = 0;
     std::int32_t pickups = 0;  // hair pickups taken
     std::int32_t hats = 0;
-    std::int32_t cuts = 0;     // saws and razors that cut the hair
-    std::int32_t whips = 0;
+    std::int32_t cuts = 0;     // saw and razor contacts that shortened the hair
+    std::int32_t grazes = 0;   // saw and razor contacts that cut nothing (at or beyond the tip)
+    std::int32_t whips = 0;    // whips that swung to their strike
+    std::int32_t whipsCancelled = 0;  // whips cut short by a new hold before their strike
     std::int32_t enemies = 0;  // enemies struck
     std::int32_t walls = 0;    // walls broken
 };

@@ -252,7 +252,7 @@ TEST_F(HeadlessRunTest, TheSummaryCountsWhatHappenedInTheRunAndWhereThePlayerSto
     EXPECT_TRUE(s.saved);
     const auto line = nlohmann::json::parse(s.ToJson());
     for (const char* key : {"player", "saved", "runs"}) EXPECT_TRUE(line.contains(key)) << key;
-    for (const char* key : {"pickups", "hats", "cuts", "whips", "enemies", "walls"})
+    for (const char* key : {"pickups", "hats", "cuts", "grazes", "whips", "whipsCancelled", "enemies", "walls"})
         EXPECT_TRUE(line["runs"][0].contains(key)) << key;
 }
 
