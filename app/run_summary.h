@@ -37,9 +37,11 @@ struct RunSummary {
     double wallSeconds = 0;
     engine::Vector3 player;  // the player's final position (the origin when no level was played)
     bool saved = true;       // the coin total reached the settings file at the end
+    bool timeLimitReached = false;  // --max-seconds ended the play before its own end
     std::vector<RunRecord> runs;
 
-    // One line of JSON; without wallSeconds when p_withWall is false (for comparing runs).
+    // One line of JSON; without wallSeconds and timeLimitReached when p_withWall is false (for
+    // comparing runs).
     std::string ToJson(bool p_withWall = true) const;
 };
 
