@@ -46,7 +46,7 @@ void CoinsManager::ReturnCoinToPool(engine::SceneObject& p_coinObj) {
     pooler->ReturnObject(p_coinObj);
 }
 
-std::int32_t CoinsManager::GetCoinsCount() const { return engine::SettingsStore::Current().GetInt(kCoinsCountKey, 0); }
+std::int32_t CoinsManager::StoredCoinsCount() { return engine::SettingsStore::Current().GetInt(kCoinsCountKey, 0); }
 
 std::int32_t CoinsManager::AddCoins(std::int32_t p_count) {
     // Added, not set: games sharing the data folder each add their coins to the stored total.
