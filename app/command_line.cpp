@@ -40,7 +40,8 @@ bool ParseSeconds(std::string_view text, double& out) {
 std::string UsageText() {
     return "usage: hairwhip [--headless] [--autoplay | --input RUN.json] [--seed N] [--fps N]\n"
            "                [--msaa N] [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
-           "                [--record RUN.json] [--data-dir DIR] [--frames DIR [--every S]]\n"
+           "                [--record RUN.json] [--data-dir DIR] [--frames DIR [--every S]] [--no-ghost]\n"
+           "                [--watch RUN.json | --watch SHARED-RUN]\n"
            "Without --headless the game opens a window when a display is there, else it plays\n"
            "itself headless. A headless run prints a JSON summary when it ends.\n"
            "       hairwhip --check-content [DIR]   check the content files (exit 2 on problems)\n"
@@ -66,6 +67,11 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         std::string_view v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--watch") {
+            if (!value(v) || v.empty()) return fail("--watch needs a run recording's file or a shared run");
+            o.watch = std::string(v);
+        } else if (a == "--no-ghost") {
+            o.ghost = false;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
@@ -124,6 +130,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         }
     }
     if (o.input && o.autoplay) return fail("--input and --autoplay cannot be used together");
+    if (o.watch && (o.input || o.autoplay || o.record)) return fail("--watch plays a run alone: not with --input, --autoplay or --record");
     if (o.layoutOut && !o.layout) return fail("--out goes with --layout");
     if (o.layout && o.checkContent) return fail("--layout and --check-content cannot be used together");
     if (o.screenshotAt > 0 && !o.screenshot) return fail("--at goes with --screenshot");

@@ -11,6 +11,8 @@
 //   ... --record run.json                     every input of the play, replayable with --input
 //   ... --data-dir DIR                        where the coin total and the analytics live
 //   ... --frames DIR [--every SECONDS]        a numbered offscreen frame every 0.5 (or S) simulated seconds
+//   ... --no-ghost                            no ghost of the best run beside the runner
+//   hairwhip --watch RUN                      plays a run recording (a file, or a shared run's text or link)
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -42,6 +44,8 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;  // absent: the user's data folder
     std::optional<std::filesystem::path> framesDir;
     double framesEvery = 0.5;  // simulated seconds between frames
+    std::optional<std::string> watch;  // a run recording's file, or a shared run
+    bool ghost = true;         // the best run's ghost runs beside the player (--no-ghost: not)
 };
 
 struct ParseResult {

@@ -9,6 +9,7 @@
 #include "engine/render/follow_camera.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/scene_file.h"
+#include "engine/ui/button.h"
 #include "level/ending_area_trigger.h"
 #include "level/level_loader.h"
 #include "player/player_hats_control.h"
@@ -40,6 +41,16 @@ void Take(engine::Ref<T>& r_slot, engine::Component* p_component) {
 }
 
 }  // namespace
+
+engine::Button* FindActiveButton(const engine::World& p_world, const std::string& p_name) {
+    engine::Button* found = nullptr;
+    p_world.ForEachObject(
+        [&](engine::SceneObject& o) {
+            if (!found && o.name() == p_name && o.activeInHierarchy()) found = o.GetComponent<engine::Button>();
+        },
+        false);
+    return found;
+}
 
 std::filesystem::path DefaultContentDir() {
     if (const char* dir = std::getenv("HAIRWHIP_CONTENT"); dir && *dir) return dir;

@@ -37,6 +37,10 @@
 #include "player/player_whip_control.h"
 #include "ui/coins_manager.h"
 
+namespace engine {
+class Button;
+}
+
 namespace app {
 
 inline constexpr const char* kLevelSceneName = "Game_Scene";
@@ -104,6 +108,9 @@ struct ContentScenes {
 void RegisterContentScenes(engine::World& p_world, const ContentScenes& p_scenes);
 // The asset database rooted at the folder, with the engine's loaders.
 void UseContentFolder(const std::filesystem::path& p_folder);
+
+// The button on an active object of that name, or null.
+engine::Button* FindActiveButton(const engine::World& p_world, const std::string& p_name);
 
 // Picks the level's parts out of a scene (the active one when none is given): the scene being
 // loaded inside a scene builder, or the loaded level.

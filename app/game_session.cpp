@@ -20,16 +20,6 @@ namespace {
 
 constexpr engine::Vector2 kBotFinger{540, 700};
 
-engine::Button* FindActiveButton(const engine::World& p_world, const std::string& p_name) {
-    engine::Button* found = nullptr;
-    p_world.ForEachObject(
-        [&](engine::SceneObject& o) {
-            if (!found && o.name() == p_name && o.activeInHierarchy()) found = o.GetComponent<engine::Button>();
-        },
-        false);
-    return found;
-}
-
 bool ValidPointer(int p_pointer) { return p_pointer >= 0 && p_pointer < InputRecorder::kPointers; }
 
 // A finger stays on the game screen whatever a script adds up to, so that no sum of drags
@@ -68,6 +58,10 @@ std::filesystem::path DataFile(const Options& p_options, std::string_view p_file
 GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
     : m_options(p_options), m_wallStart(std::chrono::steady_clock::now()) {
     if (m_options.input) m_script = LoadInputScript(*m_options.input);
+    if (m_options.watch) {
+        m_watched = LoadWatchedRun(*m_options.watch);
+        m_script = m_watched->input;
+    }
     m_timeLimit = ComputeTimeLimit();
     if (m_options.screenshot) CheckOutputPath(*m_options.screenshot, "screenshot");
     if (m_options.trace) CheckOutputPath(*m_options.trace, "trace");
@@ -89,10 +83,19 @@ GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
         std::error_code ec;
         std::filesystem::create_directories(*m_options.dataDir, ec);
     }
-    m_store.emplace(DataFile(m_options, "settings.json"));
-    m_previousStore = engine::SettingsStore::SetCurrent(&*m_store);
-    m_sdk.emplace(DataFile(m_options, "analytics.jsonl"));
-    m_previousSdk = engine::PublisherSdk::SetCurrent(&*m_sdk);
+    if (m_watched) {
+        // Watching a run is no play of the player's: its coins and reports go nowhere.
+        m_store = std::make_unique<engine::MemorySettingsStore>();
+        for (const auto& [key, value] : m_watched->settings) m_store->SetInt(key, value);
+        m_previousStore = engine::SettingsStore::SetCurrent(m_store.get());
+        m_previousSdk = engine::PublisherSdk::SetCurrent(nullptr);
+    } else {
+        m_storePath = DataFile(m_options, "settings.json");
+        m_store = std::make_unique<engine::FileSettingsStore>(m_storePath);
+        m_previousStore = engine::SettingsStore::SetCurrent(m_store.get());
+        m_sdk.emplace(DataFile(m_options, "analytics.jsonl"));
+        m_previousSdk = engine::PublisherSdk::SetCurrent(&*m_sdk);
+    }
     if (!p_audio) {
         auto silent = std::make_unique<engine::NullAudioDevice>();
         silent->SetRecording(false);
@@ -110,10 +113,20 @@ GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
     // A frame that takes no time: the start screen makes its view, so that PLAY can be pressed
     // from the very start of the play.
     m_world->Step(0.0f);
+    m_race = std::make_unique<GhostRace>(DataFile(m_options, kBestRunFileName), m_options.ghost && !m_watched,
+                                         !m_watched);
+    if (m_watched) {
+        // The run's level, asked for with the clock and the generator as they stood then.
+        m_world->SetClock(m_watched->clock);
+        engine::Random::SetState(m_watched->random);
+        m_world->LoadScene(kLevelSceneName);
+        m_race->SetReplay(true);
+    }
 }
 
 GameSession::~GameSession() {
     Quit();
+    m_race.reset();  // the ghost's world, while the player's is still there to return to
     m_world.reset();  // before the services it reaches
     engine::AudioDevice::SetCurrent(nullptr);
     engine::PublisherSdk::SetCurrent(m_previousSdk);
@@ -147,6 +160,7 @@ void GameSession::PointerDown(int p_pointer, engine::Vector2 p_position) {
     if (!ValidPointer(p_pointer) || m_quit) return;
     p_position = OnScreen(p_position);
     if (m_recorder) m_recorder->Down(m_world->timeAsDouble(), p_pointer, p_position);
+    m_race->Down(m_world->timeAsDouble(), p_pointer, p_position);
     m_fingers[p_pointer] = p_position;
     m_down[p_pointer] = true;
     m_world->GetSystem<engine::EventSystem>().PointerDown(p_pointer, p_position);
@@ -159,6 +173,7 @@ void GameSession::PointerMove(int p_pointer, engine::Vector2 p_position) {
     const engine::Vector2 movement = p_position - m_fingers[p_pointer];
     if (movement.x == 0 && movement.y == 0) return;
     if (m_recorder) m_recorder->Move(m_world->timeAsDouble(), p_pointer, movement);
+    m_race->Move(m_world->timeAsDouble(), p_pointer, movement);
     m_fingers[p_pointer] += movement;
     m_world->GetSystem<engine::EventSystem>().PointerMove(p_pointer, m_fingers[p_pointer]);
 }
@@ -166,6 +181,7 @@ void GameSession::PointerMove(int p_pointer, engine::Vector2 p_position) {
 void GameSession::PointerUp(int p_pointer) {
     if (!ValidPointer(p_pointer) || !m_down[p_pointer] || m_quit) return;
     if (m_recorder) m_recorder->Up(m_world->timeAsDouble(), p_pointer);
+    m_race->Up(m_world->timeAsDouble(), p_pointer);
     m_down[p_pointer] = false;
     m_world->GetSystem<engine::EventSystem>().PointerUp(p_pointer, m_fingers[p_pointer]);
 }
@@ -173,6 +189,7 @@ void GameSession::PointerUp(int p_pointer) {
 bool GameSession::PressButton(const std::string& p_name) {
     if (m_quit) return false;
     if (m_recorder) m_recorder->Press(m_world->timeAsDouble(), p_name);
+    m_race->Press(m_world->timeAsDouble(), p_name);
     engine::Button* button = FindActiveButton(*m_world, p_name);
     if (!button) {
         engine::Log::Warning("no active button \"" + p_name + "\" to press at " +
@@ -180,7 +197,9 @@ bool GameSession::PressButton(const std::string& p_name) {
                              "GameSession");
         return false;
     }
-    return button->Press();
+    const bool pressed = button->Press();
+    m_race->AfterStep(*m_world, m_level, m_stats, *m_store);  // a press may ask for the level: a run begins
+    return pressed;
 }
 
 float GameSession::FrameTime(float p_fallback) const {
@@ -242,10 +261,12 @@ void GameSession::Step(float p_dt) {
         FeedBot();
     }
     if (m_recorder) m_recorder->Frame(p_dt);
+    m_race->BeforeStep(*m_world, p_dt);
     m_world->Step(p_dt);
     ThrowIfLoadFailed();
     if (m_recorder && m_world->timeAsDouble() >= m_nextRecordingWrite) WriteRecording(false);
     m_stats.Refresh(m_level, EarnedCoins());
+    m_race->AfterStep(*m_world, m_level, m_stats, *m_store);
     if (m_level.player) m_lastPlayer = m_level.player->transform().position();
 }
 
@@ -308,7 +329,7 @@ void GameSession::Quit() {
     }
     m_saved = m_store->Flush();  // waits for the writer, so "saved" is what is on disk
     if (!m_saved)
-        engine::Log::Error("the coin total could not be saved to " + m_store->path().string(), "GameSession");
+        engine::Log::Error("the coin total could not be saved to " + m_storePath.string(), "GameSession");
     m_wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
 }
 

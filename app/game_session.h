@@ -22,8 +22,10 @@
 #include "app/autoplay_bot.h"
 #include "app/command_line.h"
 #include "app/game_level.h"
+#include "app/ghost_race.h"
 #include "app/input_recorder.h"
 #include "app/input_script.h"
+#include "app/run_share.h"
 #include "app/run_stats.h"
 #include "app/run_summary.h"
 #include "engine/audio/audio_device.h"
@@ -70,6 +72,8 @@ public:
     // A headless play is over: the script is done and its run has settled or reached the
     // result screen, the bot's run reached the result screen, or the time limit passed.
     bool Done() const;
+    // --watch: the run being played.
+    const RunRecording* watched() const { return m_watched ? &*m_watched : nullptr; }
     // The script's quit was reached: the play is over (a window closes).
     bool scriptQuit() const { return m_scriptQuit; }
 
@@ -80,6 +84,9 @@ public:
     engine::World& world() { return *m_world; }
     const GameLevel& level() const { return m_level; }
     const engine::SettingsStore& store() const { return *m_store; }
+    // The best run kept and its ghost.
+    GhostRace& race() { return *m_race; }
+    const GhostRace& race() const { return *m_race; }
     bool resultScreenShown() const;
     // The summary as it stands (complete after Quit).
     RunSummary Summary() const;
@@ -110,7 +117,10 @@ private:
     std::array<bool, InputRecorder::kPointers> m_down{};
 
     std::optional<engine::TraceFile> m_trace;
-    std::optional<engine::FileSettingsStore> m_store;  // made after the trace, which hears its log
+    // The settings file, made after the trace, which hears its log; in memory while watching.
+    std::unique_ptr<engine::MemorySettingsStore> m_store;
+    std::filesystem::path m_storePath;
+    std::optional<RunRecording> m_watched;  // --watch: the run played
     engine::SettingsStore* m_previousStore = nullptr;
     std::optional<engine::LocalPublisherSdk> m_sdk;
     engine::PublisherSdk* m_previousSdk = nullptr;
@@ -126,6 +136,7 @@ private:
     bool m_quit = false;
     bool m_saved = true;
     std::unique_ptr<engine::World> m_world;
+    std::unique_ptr<GhostRace> m_race;  // goes before the world (see the destructor)
 };
 
 // The data folder: --data-dir when given, else the user's (XDG) one.

@@ -7,9 +7,8 @@
 #include "engine/ui/rect_transform.h"
 
 namespace app {
-namespace {
 
-engine::SceneObject& Rect(engine::World& p_world, const char* p_name, engine::SceneObject& p_parent,
+engine::SceneObject& OverlayRect(engine::World& p_world, const char* p_name, engine::SceneObject& p_parent,
                           engine::Vector2 p_anchorMin, engine::Vector2 p_anchorMax, engine::Vector2 p_pivot,
                           engine::Vector2 p_position, engine::Vector2 p_size) {
     engine::SceneObject& o = p_world.CreateObject(p_name, &p_parent.transform());
@@ -21,15 +20,13 @@ engine::SceneObject& Rect(engine::World& p_world, const char* p_name, engine::Sc
     return o;
 }
 
-engine::Text* Label(engine::SceneObject& p_object, int p_size, engine::TextAnchor p_alignment) {
+engine::Text* OverlayLabel(engine::SceneObject& p_object, int p_size, engine::TextAnchor p_alignment) {
     auto* text = p_object.AddComponent<engine::Text>();
     text->fontSize = p_size;
     text->alignment = p_alignment;
     text->raycastTarget = false;
     return text;
 }
-
-}  // namespace
 
 void WindowOverlay::Ensure() {
     if (m_paused && m_stats) return;
@@ -39,22 +36,22 @@ void WindowOverlay::Ensure() {
     root.AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
     m_world.MarkSurviveSceneLoad(root);
 
-    engine::SceneObject& paused = Rect(m_world, "Paused", root, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 220});
+    engine::SceneObject& paused = OverlayRect(m_world, "Paused", root, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 220});
     auto* band = paused.AddComponent<engine::Image>();
     band->color = {0, 0, 0, 0.55f};
     band->raycastTarget = false;
-    engine::SceneObject& pausedLabel = Rect(m_world, "PausedLabel", paused, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    m_paused = Label(pausedLabel, 120, engine::TextAnchor::MiddleCenter);
+    engine::SceneObject& pausedLabel = OverlayRect(m_world, "PausedLabel", paused, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    m_paused = OverlayLabel(pausedLabel, 120, engine::TextAnchor::MiddleCenter);
     m_paused->text = "PAUSED";
     m_pausedBand = &paused;
     paused.SetActive(false);
 
-    engine::SceneObject& stats = Rect(m_world, "Stats", root, {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {660, 190});  // clear of the coin counter
+    engine::SceneObject& stats = OverlayRect(m_world, "Stats", root, {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {660, 190});  // clear of the coin counter
     auto* back = stats.AddComponent<engine::Image>();
     back->color = {0, 0, 0, 0.6f};
     back->raycastTarget = false;
-    engine::SceneObject& statsLabel = Rect(m_world, "StatsLabel", stats, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -16});
-    m_stats = Label(statsLabel, 34, engine::TextAnchor::UpperLeft);
+    engine::SceneObject& statsLabel = OverlayRect(m_world, "StatsLabel", stats, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -16});
+    m_stats = OverlayLabel(statsLabel, 34, engine::TextAnchor::UpperLeft);
     m_statsBack = &stats;
     stats.SetActive(false);
 }

@@ -11,6 +11,13 @@
 
 namespace app {
 
+// A screen rectangle under p_parent, and a text on it that pointers pass through: the pieces
+// of the overlays the app lays over the game.
+engine::SceneObject& OverlayRect(engine::World& p_world, const char* p_name, engine::SceneObject& p_parent,
+                                 engine::Vector2 p_anchorMin, engine::Vector2 p_anchorMax, engine::Vector2 p_pivot,
+                                 engine::Vector2 p_position, engine::Vector2 p_size);
+engine::Text* OverlayLabel(engine::SceneObject& p_object, int p_size, engine::TextAnchor p_alignment);
+
 class WindowOverlay {
 public:
     explicit WindowOverlay(engine::World& p_world) : m_world(p_world) {}

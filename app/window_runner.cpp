@@ -140,6 +140,10 @@ void WindowRunner::OnKey(platform::Key p_key) {
         case platform::Key::Escape:
         case platform::Key::Q: m_quit = true; break;
         case platform::Key::P: SetPaused(!m_paused, false); break;
+        case platform::Key::G:
+            m_session->race().SetGhostShown(m_session->world(), !m_session->race().ghostShown());
+            engine::Log::Note(m_session->race().ghostShown() ? "ghost on from the next run" : "ghost off", kLogTag);
+            break;
         case platform::Key::F2: m_screenshotWanted = true; break;
         case platform::Key::F3:
             m_statsShown = !m_statsShown;

@@ -2,7 +2,9 @@
 // MonoSingleton<T>: the base of the scene-wide singletons (T derives from MonoSingleton<T>).
 // `instance()` finds, caches and if need be creates the one T; a second T removes its own
 // component when it is created; `Init()` runs once per registered instance; unless
-// `DestroyOnLoad` is set, the registered instance's object survives scene loads.
+// `DestroyOnLoad` is set, the registered instance's object survives scene loads. The instance
+// and its marks are kept per world (World::singletonSlot), so that a second world in the process
+// has singletons of its own.
 //
 // Derived classes that override OnDeactivate or OnQuit call the base's version first.
 #include <string>
@@ -33,7 +35,10 @@ public:
     // The one T: cached, else the first active T in the loaded scenes, else a temporary one.
     static T* instance();
     // True once instance() has had to create a temporary instance.
-    static bool isTemporaryInstance() { return s_isTemporaryInstance; }
+    static bool isTemporaryInstance() {
+        engine::World* world = engine::World::CurrentOrNull();
+        return world && world->singletonSlot(&s_slotKey).temporary;
+    }
 
     virtual void Init() {}
 
@@ -46,13 +51,11 @@ protected:
     virtual bool RegisterSingleton();
 
     void OnCreate() override { RegisterSingleton(); }
-    void OnDeactivate() override { _isInitialized = false; }
-    void OnQuit() override { m_Instance.Reset(); }
+    void OnDeactivate() override { world().singletonSlot(&s_slotKey).initialized = false; }
+    void OnQuit() override { world().singletonSlot(&s_slotKey).instance.Reset(); }
 
 private:
-    static inline engine::Ref<T> m_Instance;
-    static inline bool _isInitialized = false;
-    static inline bool s_isTemporaryInstance = false;
+    static inline const char s_slotKey = 0;  // its address names T's slot
 };
 
 template <class T>
@@ -79,23 +82,24 @@ MonoSingleton<T>::~MonoSingleton() = default;
 
 template <class T>
 T* MonoSingleton<T>::instance() {
-    if (T* cached = m_Instance.get()) return cached;
-
     engine::World& world = engine::World::Current();
-    m_Instance = world.FindFirstActive<T>();
-    if (!m_Instance) {
+    engine::World::SingletonSlot& slot = world.singletonSlot(&s_slotKey);
+    if (engine::Object* cached = slot.instance.get()) return static_cast<T*>(cached);
+
+    slot.instance = world.FindFirstActive<T>();
+    if (!slot.instance) {
         const std::string& name = T::StaticType().fullName;
         engine::Log::Warning("No instance of " + name + ", a temporary one is created.");
-        s_isTemporaryInstance = true;
+        slot.temporary = true;
         engine::SceneObject& holder = world.CreateObject("Temp Instance of " + name);
         holder.AddComponent<T>();  // registers itself while being created
-        m_Instance = holder.GetComponent<T>();
-        if (!m_Instance) engine::Log::Error("Problem during the creation of " + name);
+        slot.instance = holder.GetComponent<T>();
+        if (!slot.instance) engine::Log::Error("Problem during the creation of " + name);
     }
 
-    T* found = m_Instance.get();
-    if (found && !_isInitialized) {
-        _isInitialized = true;
+    T* found = static_cast<T*>(slot.instance.get());
+    if (found && !slot.initialized) {
+        slot.initialized = true;
         found->Init();
     }
     return found;
@@ -104,18 +108,19 @@ T* MonoSingleton<T>::instance() {
 template <class T>
 bool MonoSingleton<T>::RegisterSingleton() {
     T* self = static_cast<T*>(this);
-    if (!m_Instance) {
-        m_Instance = self;
-    } else if (m_Instance.get() != self) {
+    engine::World::SingletonSlot& slot = world().singletonSlot(&s_slotKey);
+    if (!slot.instance) {
+        slot.instance = self;
+    } else if (slot.instance.get() != self) {
         engine::Log::Error("Another instance of " + GetType().fullName + " is already exist! Destroying self...",
                            name());
         world().DestroyImmediate(*this);
         return false;
     }
-    if (_isInitialized) return true;
+    if (slot.initialized) return true;
     if (!DestroyOnLoad) world().MarkSurviveSceneLoad(sceneObject());
-    _isInitialized = true;
-    m_Instance->Init();
+    slot.initialized = true;
+    self->Init();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
+#include "engine/scene/world.h"
 #include "engine/services/publisher_sdk.h"
 
 ENGINE_DEFINE_COMPONENT(VrexManager, "VrexManager")
@@ -13,12 +14,19 @@ void VrexManager::Reflect(engine::TypeBuilder<VrexManager>& type) {
     type.methods.add("CallVrexEventGameLose", &VrexManager::CallVrexEventGameLose);
 }
 
+VrexManager* VrexManager::Instance() {
+    engine::World* world = engine::World::CurrentOrNull();
+    return world ? static_cast<VrexManager*>(world->singletonSlot(&s_slotKey).instance.get()) : nullptr;
+}
+
 void VrexManager::OnActivate() {
-    if (!s_Instance) s_Instance = this;
+    engine::Ref<engine::Object>& instance = world().singletonSlot(&s_slotKey).instance;
+    if (!instance) instance = this;
 }
 
 void VrexManager::OnDeactivate() {
-    if (s_Instance.get() == this) s_Instance.Reset();
+    engine::Ref<engine::Object>& instance = world().singletonSlot(&s_slotKey).instance;
+    if (instance.get() == this) instance.Reset();
 }
 
 void VrexManager::OnStart() { engine::PublisherSdk::Current().Setup(); }

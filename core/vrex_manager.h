@@ -9,8 +9,8 @@ class VrexManager : public engine::Behaviour {
     ENGINE_COMPONENT(VrexManager, engine::Behaviour)
 
 public:
-    // The registered analytics component; nullptr when none is registered.
-    static VrexManager* Instance() { return s_Instance.get(); }
+    // The current world's registered analytics component; nullptr when none is registered.
+    static VrexManager* Instance();
 
     void CallVrexEventGameStart(std::int32_t p_level);
     void CallVrexEventGameWin(std::int32_t p_level);
@@ -22,5 +22,5 @@ protected:
     void OnStart() override;
 
 private:
-    static inline engine::Ref<VrexManager> s_Instance;
+    static inline const char s_slotKey = 0;  // its address names the world's slot
 };

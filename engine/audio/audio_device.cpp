@@ -1,5 +1,7 @@
 #include "engine/audio/audio_device.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_clip.h"
@@ -38,6 +40,11 @@ void AudioDevice::SetCurrent(AudioDevice* p_device) {
     if (p_device == g_current) return;
     g_current = p_device;
     ++g_generation;
+}
+
+AudioDevice* AudioDevice::ExchangeCurrent(AudioDevice* p_device) {
+    if (p_device == &DefaultDevice()) p_device = nullptr;
+    return std::exchange(g_current, p_device);
 }
 
 std::uint64_t AudioDevice::generation() { return g_generation; }

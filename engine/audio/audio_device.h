@@ -28,6 +28,10 @@ public:
     static AudioDevice& Current();
     // Null restores the default null device. The device is not owned.
     static void SetCurrent(AudioDevice* p_device);
+    // Swaps the current device for another without counting a new device: a second simulation
+    // steps with its own device, and each simulation's sources only ever meet their own. Returns
+    // the previous device (null for the default).
+    static AudioDevice* ExchangeCurrent(AudioDevice* p_device);
     // Grows whenever the current device changes; voices made under an older value belong to
     // another device and must not be used.
     static std::uint64_t generation();

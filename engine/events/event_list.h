@@ -99,6 +99,16 @@ public:
     }
     const char* name() const { return m_name; }
 
+protected:
+    // The whole handler list, swapped for another one (a second simulation's; null is empty).
+    // Never while raising.
+    void* ExchangeHandlers(void* p_list) {
+        List* old = m_list;
+        m_list = static_cast<List*>(p_list);
+        return old;
+    }
+    static void ReleaseHandlers(void* p_list) { Release(static_cast<List*>(p_list)); }
+
 private:
     struct List {
         std::vector<Handler> items;

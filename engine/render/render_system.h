@@ -20,6 +20,7 @@ class LineRenderer;
 class MeshRenderer;
 class ParticleEffect;
 class RenderBackend;
+struct RenderOverlay;
 class RopeStrand;
 
 class RenderSystem final : public WorldSystem {
@@ -31,6 +32,9 @@ public:
     // Not owned; null draws nothing (headless runs).
     void SetBackend(RenderBackend* p_backend) { m_backend = p_backend; }
     RenderBackend* backend() const { return m_backend; }
+    // Renderers of another world drawn see-through in this one's frame; null for none. Not owned.
+    void SetOverlay(const RenderOverlay* p_overlay) { m_overlay = p_overlay; }
+    const RenderOverlay* overlay() const { return m_overlay; }
 
     template <class F>
     void ForEachMeshRenderer(F&& p_visit) const { Visit(m_meshes, p_visit); }
@@ -100,6 +104,7 @@ private:
     static void Compact(Listed<T>& p_list);
 
     RenderBackend* m_backend = nullptr;
+    const RenderOverlay* m_overlay = nullptr;
     // Mutable: a walk from a const caller marks the list so that removals under it leave holes.
     mutable Listed<MeshRenderer> m_meshes;
     mutable Listed<LineRenderer> m_lines;

@@ -51,6 +51,31 @@ World& World::Current() {
 
 World* World::CurrentOrNull() { return g_current; }
 
+World* World::SetCurrent(World* p_world) {
+    World* previous = g_current;
+    g_current = p_world;
+    if (p_world) {
+        detail::g_routineClock = {p_world->m_frame, p_world->m_time};
+        if (g_traceOn) Trace::SetClock(p_world->m_frame, p_world->m_time);
+    }
+    return previous;
+}
+
+void World::SetClock(const Clock& p_clock) {
+    m_frame = p_clock.frame;
+    m_time = p_clock.time;
+    m_fixedTime = p_clock.fixedTime;
+    m_accumulator = p_clock.accumulator;
+    if (g_current == this) detail::g_routineClock = {m_frame, m_time};
+}
+
+World::SingletonSlot& World::singletonSlot(const void* p_key) {
+    for (auto& [key, slot] : m_singletons)
+        if (key == p_key) return *slot;
+    m_singletons.emplace_back(p_key, std::make_unique<SingletonSlot>());
+    return *m_singletons.back().second;
+}
+
 // ---- Systems --------------------------------------------------------------------------------
 
 void World::AddSystem(const void* type, std::unique_ptr<WorldSystem> system) {

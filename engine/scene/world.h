@@ -54,6 +54,9 @@ public:
 
     static World& Current();
     static World* CurrentOrNull();
+    // Makes another live world the current one (a second simulation steps in its own context,
+    // see SimulationContext); returns the previous one.
+    static World* SetCurrent(World* p_world);
 
     // ---- Frame loop and time ------------------------------------------------------------
     void Step(float dt);
@@ -65,6 +68,28 @@ public:
     float deltaTime() const { return m_deltaTime; }
     float fixedDeltaTime() const { return kFixedDeltaTime; }
     bool inFixedStep() const { return m_inFixedStep; }
+
+    // The frame clock as a whole: a second world set to a first one's clock steps exactly as the
+    // first would from there (same frame numbers, game times and fixed-step phase).
+    struct Clock {
+        std::int64_t frame = 0;
+        double time = 0.0;
+        double fixedTime = 0.0;
+        double accumulator = 0.0;
+        friend bool operator==(const Clock&, const Clock&) = default;
+    };
+    Clock clock() const { return {m_frame, m_time, m_fixedTime, m_accumulator}; }
+    // Between frames only.
+    void SetClock(const Clock& p_clock);
+
+    // The state of one singleton class in this world (MonoSingleton and the like), found by an
+    // address that stands for the class: each world has its own singletons.
+    struct SingletonSlot {
+        Ref<Object> instance;
+        bool initialized = false;
+        bool temporary = false;
+    };
+    SingletonSlot& singletonSlot(const void* p_key);
 
     // ---- Scenes -------------------------------------------------------------------------
     // A builder fills the scene being loaded (it becomes the active scene while building);
@@ -220,6 +245,7 @@ private:
     InvokeQueue m_invokes;
     std::vector<SystemSlot> m_systems;
     std::vector<SystemSlot> m_newSystems;
+    std::vector<std::pair<const void*, std::unique_ptr<SingletonSlot>>> m_singletons;
     int m_systemPass = 0;
 };
 

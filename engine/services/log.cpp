@@ -22,6 +22,7 @@ struct LogState {
     int nextId = 1;
     bool console = true;
     bool writing = false;
+    bool muted = false;
 };
 
 LogState& State()
@@ -71,7 +72,7 @@ void Log::Error(std::string_view p_message, std::string_view p_context)
 
 void Log::Note(std::string_view p_message, std::string_view p_context)
 {
-    if (State().console) {
+    if (State().console && !State().muted) {
         WriteConsole(LogRecord{LogLevel::Info, std::string(p_message), std::string(p_context)});
     }
 }
@@ -79,6 +80,9 @@ void Log::Note(std::string_view p_message, std::string_view p_context)
 void Log::Write(LogLevel p_level, std::string_view p_message, std::string_view p_context)
 {
     LogState& state = State();
+    if (state.muted) {
+        return;
+    }
     const LogRecord record{p_level, std::string(p_message), std::string(p_context)};
     if (state.console) {
         WriteConsole(record);
@@ -117,6 +121,11 @@ void Log::Write(LogLevel p_level, std::string_view p_message, std::string_view p
         }
         Trace::Emit("log", std::move(fields));
     }
+}
+
+bool Log::SetMuted(bool p_muted)
+{
+    return std::exchange(State().muted, p_muted);
 }
 
 int Log::AddSink(std::function<void(const LogRecord&)> p_sink)

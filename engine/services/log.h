@@ -42,6 +42,9 @@ public:
 
     // The console sink: one stderr line per record, "warning: text" or "warning: text (context)".
     static void SetConsoleEnabled(bool p_enabled);
+    // Drops every line (console, sinks, trace) while set: a second, silent simulation's. Returns
+    // the previous setting.
+    static bool SetMuted(bool p_muted);
     static bool consoleEnabled();
 };
 

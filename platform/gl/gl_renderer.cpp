@@ -11,6 +11,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "engine/render/render_overlay.h"
 #include "engine/render/render_system.h"
 #include "engine/render/rope_strand.h"
 #include "engine/render/screen.h"
@@ -402,62 +403,68 @@ int GlRenderer::DetailFor(const ViewVolume& p_view, int p_mesh, Vector3 p_centre
     return 0;
 }
 
+void GlRenderer::AddMesh(const engine::MeshRenderer& r, const ViewVolume& p_view, float p_alpha) {
+    const Matrix4x4 model = r.transform().localToWorldMatrix();
+    const int mesh = MeshIndex(r.mesh);
+    // The unit mesh's sphere under the model: its radius grows by the longest axis.
+    const Vector3 centre = model.GetPosition();
+    const float stretch = engine::Mathf::Sqrt(engine::Mathf::Max(
+        Vector3(model.m[0], model.m[1], model.m[2]).sqrMagnitude(),
+        engine::Mathf::Max(Vector3(model.m[4], model.m[5], model.m[6]).sqrMagnitude(),
+                           Vector3(model.m[8], model.m[9], model.m[10]).sqrMagnitude())));
+    const float radius = m_meshRadius[mesh] * stretch;
+    if (m_def.cull && !MaySee(p_view, centre, radius)) {
+        ++m_stats.culledMeshes;
+        return;
+    }
+    const engine::Material* material = r.drawnMaterial();
+    const bool hair = material && IsHairShader(material->shader());
+    Color base = material && material->HasProperty(engine::Material::kMainColorProperty)
+                     ? material->GetColor(engine::Material::kMainColorProperty)
+                     : Color::white();
+    base.a *= p_alpha;  // below 1 for an overlay's see-through copy
+    if (!(base.a > 0.0f)) return;
+    float share = -1.0f;
+    if (hair) {
+        const float fill = material->GetFloat("_FillAmount");
+        if (!(fill > 0.0f)) return;
+        share = m_def.hairFullFill > 0.0f ? engine::Mathf::Min(fill / m_def.hairFullFill, 1.0f) : 1.0f;
+    }
+    const float determinant = model.determinant();
+    Matrix4x4 inverse;
+    if (!(engine::Mathf::Abs(determinant) > 1e-12f) || !model.TryInverse(inverse)) return;  // flattened: no area
+    const bool blended = hair || base.a < 1.0f;
+    const int variant = hair ? 2 : (determinant < 0.0f ? 1 : 0);  // a mirroring scale turns the winding over
+    // Hair keeps its full mesh: its cut edge runs across the rings.
+    const int detail = hair ? 0 : DetailFor(p_view, mesh, centre, radius);
+    const int batch = BatchIndex(blended ? 1 : 0, variant, mesh, detail);
+
+    Instance instance{};
+    for (int i = 0; i < 16; ++i) instance.model[i] = model.data()[i];
+    const Color emission = material ? material->GetColor("_EmissionColor") : Color::clear();
+    const Color checker = material ? material->GetColor("_CheckerColor") : Color::clear();
+    const float cell = material ? material->GetFloat("_CheckerSize") : 0.0f;
+    instance.base[0] = base.r, instance.base[1] = base.g, instance.base[2] = base.b;
+    instance.base[3] = engine::Mathf::Clamp01(base.a);
+    instance.emission[0] = emission.r, instance.emission[1] = emission.g, instance.emission[2] = emission.b;
+    instance.emission[3] = share;
+    instance.checker[0] = checker.r, instance.checker[1] = checker.g, instance.checker[2] = checker.b;
+    instance.checker[3] = cell > 0.0f ? cell : 0.0f;
+    // The normal matrix is the inverse's transpose: its columns are the inverse's rows.
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k) instance.normal[c * 3 + k] = inverse.m[k * 4 + c];
+    m_batches[batch].push_back(instance);
+    ++m_stats.meshes;
+    m_stats.meshTriangles += m_meshes[mesh][detail].indexCount / 3;
+    if (detail > 0) ++m_stats.coarseMeshes;
+}
+
 void GlRenderer::CollectMeshes(const engine::RenderSystem& p_scene, const ViewVolume& p_view) {
     for (auto& batch : m_batches) batch.clear();
-    p_scene.ForEachMeshRenderer([&](const engine::MeshRenderer& r) {
-        const Matrix4x4 model = r.transform().localToWorldMatrix();
-        const int mesh = MeshIndex(r.mesh);
-        // The unit mesh's sphere under the model: its radius grows by the longest axis.
-        const Vector3 centre = model.GetPosition();
-        const float stretch = engine::Mathf::Sqrt(engine::Mathf::Max(
-            Vector3(model.m[0], model.m[1], model.m[2]).sqrMagnitude(),
-            engine::Mathf::Max(Vector3(model.m[4], model.m[5], model.m[6]).sqrMagnitude(),
-                               Vector3(model.m[8], model.m[9], model.m[10]).sqrMagnitude())));
-        const float radius = m_meshRadius[mesh] * stretch;
-        if (m_def.cull && !MaySee(p_view, centre, radius)) {
-            ++m_stats.culledMeshes;
-            return;
-        }
-        const engine::Material* material = r.drawnMaterial();
-        const bool hair = material && IsHairShader(material->shader());
-        const Color base = material && material->HasProperty(engine::Material::kMainColorProperty)
-                               ? material->GetColor(engine::Material::kMainColorProperty)
-                               : Color::white();
-        if (!(base.a > 0.0f)) return;
-        float share = -1.0f;
-        if (hair) {
-            const float fill = material->GetFloat("_FillAmount");
-            if (!(fill > 0.0f)) return;
-            share = m_def.hairFullFill > 0.0f ? engine::Mathf::Min(fill / m_def.hairFullFill, 1.0f) : 1.0f;
-        }
-        const float determinant = model.determinant();
-        Matrix4x4 inverse;
-        if (!(engine::Mathf::Abs(determinant) > 1e-12f) || !model.TryInverse(inverse)) return;  // flattened: no area
-        const bool blended = hair || base.a < 1.0f;
-        const int variant = hair ? 2 : (determinant < 0.0f ? 1 : 0);  // a mirroring scale turns the winding over
-        // Hair keeps its full mesh: its cut edge runs across the rings.
-        const int detail = hair ? 0 : DetailFor(p_view, mesh, centre, radius);
-        const int batch = BatchIndex(blended ? 1 : 0, variant, mesh, detail);
-
-        Instance instance{};
-        for (int i = 0; i < 16; ++i) instance.model[i] = model.data()[i];
-        const Color emission = material ? material->GetColor("_EmissionColor") : Color::clear();
-        const Color checker = material ? material->GetColor("_CheckerColor") : Color::clear();
-        const float cell = material ? material->GetFloat("_CheckerSize") : 0.0f;
-        instance.base[0] = base.r, instance.base[1] = base.g, instance.base[2] = base.b;
-        instance.base[3] = engine::Mathf::Clamp01(base.a);
-        instance.emission[0] = emission.r, instance.emission[1] = emission.g, instance.emission[2] = emission.b;
-        instance.emission[3] = share;
-        instance.checker[0] = checker.r, instance.checker[1] = checker.g, instance.checker[2] = checker.b;
-        instance.checker[3] = cell > 0.0f ? cell : 0.0f;
-        // The normal matrix is the inverse's transpose: its columns are the inverse's rows.
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 3; ++k) instance.normal[c * 3 + k] = inverse.m[k * 4 + c];
-        m_batches[batch].push_back(instance);
-        ++m_stats.meshes;
-        m_stats.meshTriangles += m_meshes[mesh][detail].indexCount / 3;
-        if (detail > 0) ++m_stats.coarseMeshes;
-    });
+    p_scene.ForEachMeshRenderer([&](const engine::MeshRenderer& r) { AddMesh(r, p_view, 1.0f); });
+    if (const engine::RenderOverlay* overlay = p_scene.overlay())
+        for (const auto& r : overlay->meshes)
+            if (r && r->isActiveAndEnabled()) AddMesh(*r, p_view, overlay->alpha);
     m_instances.clear();
     for (int b = 0; b < kBatches; ++b) {
         m_batchStart[b] = static_cast<int>(m_instances.size());
@@ -511,7 +518,10 @@ void GlRenderer::BuildWorldGeometry(const engine::RenderSystem& p_scene, const e
                   line.transform().localToWorldMatrix(), line.width, line.color, eye);
     });
     int strand = 0;
-    p_scene.ForEachRopeStrand([&](const engine::RopeStrand& rope) { AddStrand(rope, strand++, eye); });
+    p_scene.ForEachRopeStrand([&](const engine::RopeStrand& rope) { AddStrand(rope, strand++, eye, 1.0f); });
+    if (const engine::RenderOverlay* overlay = p_scene.overlay())
+        for (const auto& rope : overlay->strands)
+            if (rope && rope->isActiveAndEnabled()) AddStrand(*rope, strand++, eye, overlay->alpha);
     // Particles face the camera: quads in its own right and up directions. They fade as they age.
     const engine::Quaternion facing = p_camera.transform().rotation();
     const Vector3 right = facing.right(), up = facing.up();
@@ -556,17 +566,20 @@ void GlRenderer::AddShadow(const engine::BlobShadow& p_shadow, Vector3 p_right, 
     ++m_stats.shadows;
 }
 
-void GlRenderer::AddStrand(const engine::RopeStrand& p_rope, int p_index, Vector3 p_eye) {
+void GlRenderer::AddStrand(const engine::RopeStrand& p_rope, int p_index, Vector3 p_eye, float p_alpha) {
     const auto points = p_rope.points();
     const int count = static_cast<int>(points.size());
     const engine::Material* material = p_rope.material.get();
     if (!material) {
-        AddRibbon(points.data(), count, true, Matrix4x4::Identity(), m_def.ropeWidth, m_def.ropeColor, p_eye);
+        Color rope = m_def.ropeColor;
+        rope.a *= p_alpha;
+        AddRibbon(points.data(), count, true, Matrix4x4::Identity(), m_def.ropeWidth, rope, p_eye);
         return;
     }
-    const Color base = material->HasProperty(engine::Material::kMainColorProperty)
-                           ? material->GetColor(engine::Material::kMainColorProperty)
-                           : Color::white();
+    Color base = material->HasProperty(engine::Material::kMainColorProperty)
+                     ? material->GetColor(engine::Material::kMainColorProperty)
+                     : Color::white();
+    base.a *= p_alpha;
     if (!IsHairShader(material->shader())) {
         AddRibbon(points.data(), count, true, Matrix4x4::Identity(), p_rope.width, base, p_eye);
         return;

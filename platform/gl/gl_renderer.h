@@ -6,6 +6,8 @@
 //   2. from the main camera, in its pixel rect: opaque meshes, then see-through meshes and hair,
 //      then blob shadows, lines, rope strands and particles (blended, not sorted, no depth
 //      writes), all fading into the fog colour (the horizon, or the clear colour) with distance;
+//      the render system's overlay (another world's runner) joins the see-through meshes and the
+//      strands, its alpha scaling theirs;
 //   3. the root canvases on top, in their drawing order: images as quads (sprite "coin" a round
 //      gold coin, "circle" a disc, "rounded" a rounded rectangle, anything else a solid quad: no
 //      image files are loaded; a Filled image shows the left fillAmount of its rect), texts from
@@ -180,10 +182,13 @@ private:
     void DrawSky(const engine::Camera& p_camera);
     void DrawScene(const engine::RenderSystem& p_scene, const engine::Camera& p_camera, float p_scaleX, float p_scaleY);
     void CollectMeshes(const engine::RenderSystem& p_scene, const ViewVolume& p_view);
+    // One mesh into its batch, unless it cannot be seen; p_alpha scales its colour's alpha (an
+    // overlay's see-through copy).
+    void AddMesh(const engine::MeshRenderer& p_renderer, const ViewVolume& p_view, float p_alpha);
     void DrawBatches(int p_pass);
     void BuildWorldGeometry(const engine::RenderSystem& p_scene, const engine::Camera& p_camera);
     void AddShadow(const engine::BlobShadow& p_shadow, engine::Vector3 p_right, engine::Vector3 p_forward);
-    void AddStrand(const engine::RopeStrand& p_rope, int p_index, engine::Vector3 p_eye);
+    void AddStrand(const engine::RopeStrand& p_rope, int p_index, engine::Vector3 p_eye, float p_alpha);
     void AddRibbon(const engine::Vector3* p_points, int p_count, bool p_worldSpace, const engine::Matrix4x4& p_local,
                    float p_width, engine::Color p_color, engine::Vector3 p_eye);
     void DrawCanvases(engine::World& p_world, int p_targetWidth, int p_targetHeight);

@@ -24,6 +24,7 @@ Key KeyOf(int p_key) {
         case GLFW_KEY_ESCAPE: return Key::Escape;
         case GLFW_KEY_Q: return Key::Q;
         case GLFW_KEY_P: return Key::P;
+        case GLFW_KEY_G: return Key::G;
         case GLFW_KEY_F2: return Key::F2;
         case GLFW_KEY_F3: return Key::F3;
         default: return Key::Other;

@@ -1,0 +1,60 @@
+#include "app/ghost_mark.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/window_overlay.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+
+namespace app {
+
+void GhostMark::Ensure(engine::World& p_world) {
+    if (!m_text) {
+        engine::SceneObject& root = p_world.CreateObject("GhostMark");
+        root.AddComponent<engine::Canvas>()->sortingOrder = 900;  // over the game's screens, under the window's
+        root.AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
+        p_world.MarkSurviveSceneLoad(root);
+        engine::SceneObject& band = OverlayRect(p_world, "GhostMarkBand", root, {0, 1}, {0, 1}, {0, 1}, {40, -250}, {330, 84});
+        auto* back = band.AddComponent<engine::Image>();
+        back->color = {0, 0, 0, 0.45f};
+        back->raycastTarget = false;
+        engine::SceneObject& label = OverlayRect(p_world, "GhostMarkLabel", band, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        m_text = OverlayLabel(label, 44, engine::TextAnchor::MiddleCenter);
+        m_band = &band;
+        m_shown = -1000;
+    }
+    m_band->SetActive(true);
+}
+
+void GhostMark::ShowText(engine::World& p_world, const char* p_text, engine::Color p_color) {
+    Ensure(p_world);
+    if (m_text->text == p_text) return;
+    m_text->text = p_text;
+    m_text->color = p_color;
+    m_shown = -1000;
+}
+
+void GhostMark::Show(engine::World& p_world, float p_player, float p_ghost) {
+    Ensure(p_world);
+    const int difference = static_cast<int>(std::lround((p_player - p_ghost) * 100.0f));
+    if (difference == m_shown) return;
+    m_shown = difference;
+    if (difference > 0) {
+        m_text->text = "AHEAD +" + std::to_string(difference);
+        m_text->color = {0.55f, 1.0f, 0.55f, 1.0f};
+    } else if (difference < 0) {
+        m_text->text = "BEHIND " + std::to_string(difference);
+        m_text->color = {1.0f, 0.55f, 0.5f, 1.0f};
+    } else {
+        m_text->text = "EVEN";
+        m_text->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+}
+
+void GhostMark::Hide() {
+    if (m_band) m_band->SetActive(false);
+}
+
+}  // namespace app

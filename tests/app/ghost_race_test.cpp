@@ -1,0 +1,251 @@
+// The best run kept and raced as a ghost: a run that ends better than the stored one is kept in
+// the data folder; the next play's ghost replays it frame for frame in a world of its own, and
+// the player's play, trace and summary come out as they would without it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/best_run_store.h"
+#include "app/game_session.h"
+#include "app/run_recording.h"
+#include "app/run_share.h"
+#include "engine/services/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Play {
+    std::vector<engine::Vector3> runner;  // the player's runner after each frame of the run
+    std::vector<engine::Vector3> ghost;   // the ghost's runner after each of its steps
+    std::vector<float> runnerHair, ghostHair;
+    std::string summary;
+    std::string trace;
+};
+
+std::string ReadAll(const fs::path& p_path) {
+    std::ifstream in(p_path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class GhostRaceTest : public ::testing::Test {
+protected:
+    GhostRaceTest() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() / ("hairwhip-ghost-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    ~GhostRaceTest() override { fs::remove_all(m_dir); }
+
+    Play Run(const fs::path& p_data, const std::string& p_replay, bool p_ghost) {
+        app::Options o;
+        o.dataDir = p_data;
+        o.ghost = p_ghost;
+        o.input = app::DefaultContentDir() / "replays" / p_replay;
+        return Run(o);
+    }
+    Play Run(app::Options o) {
+        o.headless = true;
+        o.maxSeconds = 150;
+        o.trace = m_dir / "trace.jsonl";
+        Play play;
+        {
+            app::GameSession session(o);
+            std::size_t ghostSteps = 0;
+            while (!session.Done()) {
+                session.Step(session.FrameTime(1.0f / 60.0f));
+                const app::RunSummary now = session.Summary();
+                if (session.level().player && !now.runs.empty() && now.runs.back().outcome == "unfinished")
+                {
+                    play.runner.push_back(session.level().player->transform().position());
+                    play.runnerHair.push_back(session.level().hair->normalizedLength());
+                }
+                if (const app::GhostRun* ghost = session.race().ghost(); ghost && ghost->steps() > ghostSteps) {
+                    ghostSteps = ghost->steps();
+                    play.ghost.push_back(ghost->runnerPosition());
+                    play.ghostHair.push_back(ghost->hairLength());
+                }
+            }
+            session.Quit();
+            nlohmann::json summary = nlohmann::json::parse(session.Summary().ToJson());
+            summary.erase("wallSeconds");
+            play.summary = summary.dump();
+        }
+        play.trace = ReadAll(m_dir / "trace.jsonl");
+        return play;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(GhostRaceTest, TheGhostReplaysTheBestRunFrameByFrameAndChangesNothingOfThePlayersRun) {
+    const fs::path data = m_dir / "data";
+    const Play best = Run(data, "end_scene_3.json", true);
+    ASSERT_TRUE(fs::exists(data / app::kBestRunFileName));
+    const app::RunRecording kept = app::LoadRunRecording(data / app::kBestRunFileName, app::ContentHash());
+    EXPECT_EQ(kept.result.endScene, 3);
+    EXPECT_TRUE(best.ghost.empty());  // nothing to race on the first play
+
+    fs::copy(data, m_dir / "data2", fs::copy_options::recursive);
+    const Play raced = Run(data, "end_scene_3.json", true);
+    const Play alone = Run(m_dir / "data2", "end_scene_3.json", false);
+
+    ASSERT_FALSE(raced.ghost.empty());
+    // The whole run, to the frame its end scene finished in (the one frame not counted above).
+    ASSERT_EQ(raced.ghost.size(), best.runner.size() + 1);
+    for (std::size_t i = 0; i < best.runner.size(); ++i) {
+        ASSERT_EQ(raced.ghost[i].x, best.runner[i].x) << "frame " << i;
+        ASSERT_EQ(raced.ghost[i].y, best.runner[i].y) << "frame " << i;
+        ASSERT_EQ(raced.ghost[i].z, best.runner[i].z) << "frame " << i;
+        ASSERT_EQ(raced.ghostHair[i], best.runnerHair[i]) << "frame " << i;
+    }
+    EXPECT_EQ(raced.summary, alone.summary);
+    EXPECT_EQ(raced.trace, alone.trace);
+    EXPECT_EQ(raced.runner, alone.runner);
+    EXPECT_TRUE(alone.ghost.empty());
+}
+
+TEST_F(GhostRaceTest, AKeptRunSharedAsTextWatchesToTheSameSummaryAndTraceAsItsFile) {
+    const fs::path data = m_dir / "data";
+    Run(data, "end_scene_5.json", false);
+    const fs::path file = data / app::kBestRunFileName;
+    const app::RunRecording kept = app::LoadRunRecording(file, app::ContentHash());
+    const std::string text = app::RunToShareText(kept);
+    EXPECT_LT(text.size(), fs::file_size(file) / 4);  // small enough for a link
+    EXPECT_EQ(app::RunRecordingToJson(app::RunFromShareText(text, app::ContentHash())), app::RunRecordingToJson(kept));
+
+    app::Options fromFile;
+    fromFile.dataDir = m_dir / "watch1";
+    fromFile.watch = file.string();
+    app::Options fromLink = fromFile;
+    fromLink.dataDir = m_dir / "watch2";
+    fromLink.watch = "http://localhost:8080/index.html#" + text;
+    const Play a = Run(fromFile);
+    const Play b = Run(fromLink);
+    EXPECT_NE(a.summary.find("\"endScene\":5"), std::string::npos) << a.summary;
+    EXPECT_EQ(a.summary, b.summary);
+    EXPECT_EQ(a.trace, b.trace);
+    EXPECT_EQ(a.runner, b.runner);
+    // Watching keeps nothing: no coins, no best run, no reports.
+    EXPECT_FALSE(fs::exists(m_dir / "watch1" / app::kBestRunFileName));
+    EXPECT_FALSE(fs::exists(m_dir / "watch1" / "settings.json"));
+
+    for (const std::string& bad : {std::string("hw1."), text.substr(0, text.size() / 2), text + "AA", std::string("hw2.AAAA"),
+                                   text.substr(0, 10) + "*" + text.substr(11)}) {
+        try {
+            app::RunFromShareText(bad, app::ContentHash());
+            ADD_FAILURE() << "accepted: " << bad.substr(0, 40);
+        } catch (const app::InputError& e) {
+            EXPECT_NE(std::string(e.what()).find("shared run"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(BestRun, IsTheHigherEndSceneThenMoreCoinsThenLessTime) {
+    struct Case {
+        app::RunResult a, b;
+        bool better;
+    };
+    const Case cases[] = {
+        {{3, 0, 90.0}, {2, 50, 10.0}, true},   // the end scene first
+        {{2, 50, 10.0}, {3, 0, 90.0}, false},
+        {{3, 12, 90.0}, {3, 11, 10.0}, true},  // then the coins
+        {{3, 12, 80.0}, {3, 12, 80.5}, true},  // then the time
+        {{3, 12, 80.0}, {3, 12, 80.0}, false}, // a tie keeps the stored run
+        {{0, 40, 20.0}, {-1, 0, 0.0}, true},   // even a defeat beats no end scene
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::BetterRun(c.a, c.b), c.better) << c.a.endScene << "/" << c.a.coins << "/" << c.a.seconds;
+}
+
+class RunRecordingInput : public GhostRaceTest {
+protected:
+    static app::RunRecording Sample() {
+        app::RunRecording run;
+        run.level = app::ContentHash();
+        run.clock = {42, 0.7, 0.68, 0.004};
+        run.random.s = {1, 2, 3, 4};
+        run.settings = {{"CoinsCount", 40}};
+        run.result = {3, 12, 31.25};
+        run.input.events.push_back({0.75, app::InputEvent::Kind::Down, 0, {540, 700}, {}});
+        run.input.events.push_back({0.8, app::InputEvent::Kind::Drag, 0, {-14, 0}, {}});
+        run.input.frameTimes = {1.0f / 60, 1.0f / 60, 0.0171f};
+        return run;
+    }
+};
+
+TEST_F(RunRecordingInput, RoundTripsExactly) {
+    const app::RunRecording run = Sample();
+    const app::RunRecording back = app::ParseRunRecording(app::RunRecordingToJson(run), "run.json", run.level);
+    EXPECT_EQ(back.clock, run.clock);
+    EXPECT_EQ(back.random, run.random);
+    EXPECT_EQ(back.settings, run.settings);
+    EXPECT_EQ(back.result.seconds, run.result.seconds);
+    EXPECT_EQ(back.input.frameTimes, run.input.frameTimes);
+    ASSERT_EQ(back.input.events.size(), 2u);
+    EXPECT_EQ(back.input.events[1].value.x, -14.0f);
+}
+
+TEST_F(RunRecordingInput, ABadOneIsRefusedWithWhatIsWrong) {
+    const std::string good = app::RunRecordingToJson(Sample());
+    auto with = [&](const std::string& p_from, const std::string& p_to) {
+        std::string text = good;
+        const std::size_t at = text.find(p_from);
+        EXPECT_NE(at, std::string::npos) << p_from;
+        return text.replace(at, p_from.size(), p_to);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"events\": []}", "not a run recording"},
+        {"{\"run\": 1", "best_run.json: "},
+        {"[1, 2]", "not a run recording"},
+        {with("\"run\":1", "\"run\":7"), "format 7"},
+        {with("\"level\":\"", "\"level\":\"x"), "another build of the level"},
+        {with("\"random\":[1,2,3,4]", "\"random\":[0,0,0,0]"), "all zero"},
+        {with("\"random\":[1,2,3,4]", "\"random\":[1,2,3]"), "four 32-bit words"},
+        {with("\"accumulator\":0.004", "\"accumulator\":5"), "clock \"accumulator\""},
+        {with("\"CoinsCount\":40", "\"CoinsCount\":4e10"), "setting \"CoinsCount\""},
+        {with("\"frameTimes\": [", "\"frameTimes\": [-1,"), "frame time #0"},
+        {with("{\"t\":0.75,\"down\"", "{\"t\":0.75,\"quit\":true},{\"t\":0.75,\"down\""), "not a quit"},
+    };
+    for (const auto& [text, problem] : cases) {
+        try {
+            app::ParseRunRecording(text, "best_run.json", app::ContentHash());
+            ADD_FAILURE() << "accepted: " << text.substr(0, 80);
+        } catch (const app::InputError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("best_run.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(problem), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(RunRecordingInput, AStoredOneThatCannotBeUsedIsReportedAndKeptUntilABetterRun) {
+    const fs::path file = m_dir / app::kBestRunFileName;
+    std::ofstream(file) << "{\"run\": 1, \"level\": \"another\"}";
+    engine::LogCapture log;
+    app::BestRunStore store(file);
+    EXPECT_FALSE(store.best());
+    EXPECT_TRUE(log.Contains("another build of the level")) << (log.records().empty() ? "" : log.records()[0].message);
+    EXPECT_EQ(ReadAll(file), "{\"run\": 1, \"level\": \"another\"}");
+
+    EXPECT_TRUE(store.Offer(Sample()));
+    EXPECT_TRUE(store.saved());
+    const app::RunRecording kept = app::LoadRunRecording(file, app::ContentHash());
+    EXPECT_EQ(kept.result.coins, 12);
+    app::RunRecording worse = Sample();
+    worse.result.coins = 3;
+    EXPECT_FALSE(store.Offer(worse));
+    EXPECT_EQ(app::LoadRunRecording(file, app::ContentHash()).result.coins, 12);
+    for (const auto& entry : fs::directory_iterator(m_dir))  // no temporary file left behind
+        EXPECT_EQ(entry.path().filename(), app::kBestRunFileName);
+}
+
+}  // namespace
