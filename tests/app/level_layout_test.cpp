@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 
 #include "app/game_level.h"
 #include "app/level_layout.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/world.h"
 #include "engine/services/log.h"
@@ -170,6 +172,71 @@ TEST(LevelLayout, TheShippedLevelIsWhatItsTextLaysOut) {
     const json laidOut = app::LayOutLevel(app::ParseLevelLayout(buffer.str(), "levels/level1.txt"), content, "levels/level1.txt");
     std::ifstream shipped(content / app::kLevelSceneFile);
     EXPECT_EQ(json::parse(shipped), laidOut) << "content/scenes/Game_Scene.json is not what levels/level1.txt gives";
+}
+
+}  // namespace
+
+namespace {
+
+// The runway's platforms run unbroken from the start past the finish line, wherever it falls.
+TEST(LevelLayout, ThePlatformsReachTheFinishWhereverItIs) {
+    engine::LogCapture log;
+    for (const float finish : {0.0f, 2.0f, 4.99f, 5.0f, 9.0f, 10.0f, 14.0f, 15.5f, 20.5f, 26.0f, 31.0f}) {
+        SCOPED_TRACE("finish at z " + std::to_string(finish));
+        engine::World world;
+        const app::GameLevel level = LayOutAndLoad(world, "start " + std::to_string(finish) + "\nFFF\n");
+        ASSERT_FLOAT_EQ(level.finishZ(), finish);
+        std::vector<std::pair<float, float>> spans;  // each platform's ground, along z
+        world.ForEachObject([&](engine::SceneObject& o) {
+            if (o.name().rfind("Platform ", 0) != 0) return;
+            float lo = 1e9f, hi = -1e9f;
+            std::vector<engine::MeshRenderer*> meshes;
+            o.GetComponentsInChildren(meshes, true);
+            for (auto* mesh : meshes) {
+                lo = std::min(lo, mesh->bounds().min().z);
+                hi = std::max(hi, mesh->bounds().max().z);
+            }
+            spans.emplace_back(lo, hi);
+        });
+        ASSERT_FALSE(spans.empty());
+        std::sort(spans.begin(), spans.end());
+        EXPECT_LE(spans.front().first, 0.0f) << "the runway starts at the player";
+        float reach = spans.front().second;
+        for (const auto& [lo, hi] : spans) {
+            EXPECT_LE(lo, reach + 1e-3f) << "a gap in the runway at z " << reach;
+            reach = std::max(reach, hi);
+        }
+        EXPECT_GE(reach, finish) << "the runway stops short of the finish";
+    }
+}
+
+// Palette colours are 1-based: the last one the frame's settings hold is taken, one past it is
+// named as a mistake.
+TEST(LevelLayout, APaletteColourPastTheFramesLastIsNamed) {
+    engine::LogCapture log;
+    std::size_t colours = 0;
+    {
+        engine::World world;
+        const app::GameLevel probe = LayOutAndLoad(world, "...\nFFF\n");
+        ASSERT_NE(probe.settings, nullptr);
+        colours = probe.settings->HairColors.size();
+    }
+    ASSERT_GE(colours, 1u);
+    ASSERT_LE(colours, 8u) << "a palette this long cannot be written with one digit past its end";
+    const char last = static_cast<char>('0' + colours), past = static_cast<char>(last + 1);
+
+    engine::World lastWorld;
+    const app::GameLevel level = LayOutAndLoad(lastWorld, std::string(".") + last + ".\nFFF\n");
+    ASSERT_EQ(level.hairPickups.size(), 1u);
+    EXPECT_EQ(level.hairPickups[0]->HairColor(), level.settings->HairColors.back());
+    try {
+        app::LayOutLevel(app::ParseLevelLayout(std::string(".") + past + ".\nFFF\n", "test.txt"),
+                         app::DefaultContentDir(), "test.txt");
+        ADD_FAILURE() << "palette colour " << past << " of " << colours << " was taken";
+    } catch (const app::LayoutError& e) {
+        EXPECT_NE(std::string(e.what()).find(std::string("test.txt:1:2: palette colour ") + past), std::string::npos)
+            << e.what();
+    }
 }
 
 }  // namespace
