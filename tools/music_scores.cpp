@@ -216,7 +216,7 @@ void AddDrums(std::vector<Note>& r_notes, double p_bar, Drums p_drums, bool p_la
         case Drums::Light:
             r_notes.push_back({p_bar, "kick", 0.7});
             r_notes.push_back({p_bar + 2, "kick", 0.6});
-            for (int e = 0; e < 8; ++e) r_notes.push_back({p_bar + e * 0.5, "hat", e % 2 ? 0.08 : 0.05});
+            for (int e = 0; e < 8; ++e) r_notes.push_back({p_bar + e * 0.5, "hat", e % 2 ? 0.1 : 0.07});
             break;
         case Drums::Verse:
         case Drums::Chorus:
@@ -287,7 +287,7 @@ Score LevelMusic() {
     const std::vector<Chord> theme{C, Am, F, G}, chorus{F, G, Em, Am}, chorusEnd{F, G, C, C}, bridge{Am, F, C, G},
         build{Dm, Em, F, G}, verse2{C, Em, F, G}, chorus2{Dm, G, C, Am}, chorusEnd2{F, G, Am, G};
     const Part parts[] = {
-        {"intro", theme, Drums::Light, Bass::Halves, 0.09, 0},
+        {"intro", theme, Drums::Light, Bass::Eighths, 0.13, 0},
         {"theme", theme, Drums::Verse, Bass::Eighths, 0.12, 0, 0.28, kThemeLead},
         {"verse", theme, Drums::Verse, Bass::Eighths, 0.12, 21},
         {"chorus", chorus, Drums::Chorus, Bass::Eighths, 0.11, 31, 0.3},
@@ -310,8 +310,8 @@ Score LevelMusic() {
 Score StartMusic() {
     Score score{"start_music.music.json", 96, true, 0.55, {}, {}};
     const Part parts[] = {
-        {"a", {C, G, Am, F}, Drums::Half, Bass::Halves, 0.1, 51, 0.22},
-        {"b", {F, G, C, C}, Drums::Half, Bass::Halves, 0.1, 52, 0.22},
+        {"a", {C, G, Am, F}, Drums::Half, Bass::Halves, 0.16, 51, 0.22},
+        {"b", {F, G, C, C}, Drums::Half, Bass::Halves, 0.16, 52, 0.22},
     };
     for (const Part& p : parts) {
         Section s = Make(p);

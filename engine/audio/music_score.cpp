@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "engine/scene/serialization_context.h"
 
@@ -51,20 +53,27 @@ std::shared_ptr<AudioClip> ComposeMusic(std::string p_name, const MusicScore& p_
         throw LoadError("the piece with its last notes' tails lasts past " +
                         std::to_string(static_cast<int>(MusicScore::kMaxSeconds)) + " s");
 
+    // Each instrument at each note is resampled once: a score repeats the same few sounds.
+    std::map<std::pair<std::size_t, double>, std::vector<float>> rendered;
     std::vector<float> mix(static_cast<std::size_t>(total), 0.0f);
     for (std::size_t i = 0; i < p_score.notes.size(); ++i) {
         const MusicScore::Note& n = p_score.notes[i];
-        const auto source = p_score.instruments[n.instrument].clip->samples();
-        const std::int64_t span = Span(source.size(), steps[i]);
-        std::int64_t at = std::llround(n.seconds * rate);
-        for (std::int64_t k = 0; k < span; ++k, ++at) {
-            const double position = static_cast<double>(k) * steps[i];
-            const auto s = static_cast<std::size_t>(position);
-            const double fraction = position - static_cast<double>(s);
-            const float next = s + 1 < source.size() ? source[s + 1] : source[s];
-            const float value = source[s] + static_cast<float>(fraction) * (next - source[s]);
-            mix[static_cast<std::size_t>(at % total)] += n.gain * value;  // only a loop wraps
+        std::vector<float>& sound = rendered[{n.instrument, steps[i]}];
+        if (sound.empty()) {
+            const auto source = p_score.instruments[n.instrument].clip->samples();
+            sound.resize(static_cast<std::size_t>(Span(source.size(), steps[i])));
+            for (std::size_t k = 0; k < sound.size(); ++k) {
+                const double position = static_cast<double>(k) * steps[i];
+                const auto at = static_cast<std::size_t>(position);
+                const float next = at + 1 < source.size() ? source[at + 1] : source[at];
+                sound[k] = source[at] + static_cast<float>(position - static_cast<double>(at)) * (next - source[at]);
+            }
         }
+        const auto start = static_cast<std::size_t>(std::llround(n.seconds * rate));
+        const std::size_t straight = std::min(sound.size(), mix.size() - start);
+        float* out = mix.data() + start;
+        for (std::size_t k = 0; k < straight; ++k) out[k] += n.gain * sound[k];
+        for (std::size_t k = straight; k < sound.size(); ++k) mix[(k - straight) % mix.size()] += n.gain * sound[k];  // a loop's tail
     }
     if (p_score.peak > 0.0f) {
         float peak = 0.0f;

@@ -58,6 +58,7 @@ protected:
     }
 };
 
+
 static float RmsOf(std::span<const float> p_s) {
     double sum = 0;
     for (float v : p_s) sum += static_cast<double>(v) * v;
@@ -77,6 +78,16 @@ TEST_F(GameMusic, TheTracksLoopWithoutAJumpAtTheSeamAndDoNotClip) {
         float largestStep = 0;
         for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
         EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 0.5f);
+        // No stretch of near silence between the notes: a tenth of the track's loudness at least
+        // every quarter of a second.
+        const std::size_t window = static_cast<std::size_t>(music->frequency()) / 20;
+        const float floor = 0.1f * RmsOf(s);
+        int quiet = 0, longest = 0;
+        for (std::size_t at = 0; at + window <= s.size(); at += window) {
+            quiet = RmsOf(s.subspan(at, window)) < floor ? quiet + 1 : 0;
+            longest = std::max(longest, quiet);
+        }
+        EXPECT_LE(longest, 5) << "windows of 50 ms";
     }
 }
 
