@@ -292,13 +292,13 @@ Score LevelMusic() {
         {"verse", theme, Drums::Verse, Bass::Eighths, 0.12, 21},
         {"chorus", chorus, Drums::Chorus, Bass::Eighths, 0.11, 31, 0.3},
         {"chorus_end", chorusEnd, Drums::Chorus, Bass::Eighths, 0.11, 32, 0.3},
-        {"bridge", bridge, Drums::Half, Bass::Halves, 0.15, 41, 0.22},
+        {"bridge", bridge, Drums::Half, Bass::Eighths, 0.16, 41, 0.22},
         {"build", build, Drums::Build, Bass::Eighths, 0.12, 0},
         {"verse_2", verse2, Drums::Verse, Bass::Eighths, 0.12, 22},
         {"verse_3", bridge, Drums::Verse, Bass::Eighths, 0.12, 23},
         {"chorus_2", chorus2, Drums::Chorus, Bass::Eighths, 0.11, 33, 0.3},
         {"chorus_end_2", chorusEnd2, Drums::Chorus, Bass::Eighths, 0.11, 34, 0.3},
-        {"bridge_2", build, Drums::Half, Bass::Halves, 0.15, 42, 0.22},
+        {"bridge_2", build, Drums::Half, Bass::Eighths, 0.16, 42, 0.22},
     };
     for (const Part& p : parts) score.sections.push_back(Make(p));
     score.order = {"intro",   "theme",   "verse",    "chorus",       "chorus_end", "bridge", "build",
@@ -326,13 +326,13 @@ Score StartMusic() {
 // runner walks to her end spot, into the end scene's whip.
 Score FinishLine() {
     Score score{"finish_line.music.json", 150, false, 0.7, {}, {}};
-    Section s{"cue", 8, {}};
+    Section s{"cue", 11, {}};
     s.notes.push_back({0, "crash", 0.7});
     s.notes.push_back({0, "kick", 1.0});
     s.notes.push_back({0, "bass", 0.8, 36});
     for (int t : {60, 64, 67, 72}) s.notes.push_back({0, "brass", 0.35, t});
     for (int k = 0; k < 6; ++k) s.notes.push_back({k * 0.25, "arp", 0.25, 72 + (k % 3 == 1 ? 4 : k % 3 == 2 ? 7 : 0) + 12 * (k / 3)});
-    for (int k = 0; k < 20; ++k) s.notes.push_back({3 + k * 0.25, "snare", 0.12 + 0.03 * k});
+    for (int k = 0; k < 30; ++k) s.notes.push_back({3 + k * 0.25, "snare", 0.1 + 0.02 * k});
     score.sections.push_back(s);
     score.order = {"cue"};
     return score;

@@ -114,7 +114,7 @@ TEST_F(GameMusic, TheCuesAreShortAudibleAndDieAway) {
         const auto cue = Load(name);
         ASSERT_TRUE(cue);
         EXPECT_GT(cue->length(), 1.0f);
-        EXPECT_LT(cue->length(), 4.0f);
+        EXPECT_LT(cue->length(), 5.0f);
         EXPECT_GT(Peak(*cue), 0.3f);
         EXPECT_LT(Peak(*cue), 0.95f);
         EXPECT_LT(std::abs(cue->samples().front()), 0.01f);
