@@ -1,5 +1,6 @@
 #include "app/component_types.h"
 
+#include "audio_fx/game_sound_cues.h"
 #include "audio_fx/sfx_player.h"
 #include "core/game_settings.h"
 #include "core/object_pool.h"
@@ -97,6 +98,7 @@ void RegisterComponentTypes() {
     EnemyControl::StaticType();
     EnemyMovement::StaticType();
     GameSettings::StaticType();
+    GameSoundCues::StaticType();
     GameStartUIController::StaticType();
     HairCollectible::StaticType();
     HairComponentBuilder::StaticType();
