@@ -115,14 +115,14 @@ TEST(WholeRun, WhippingTheEnemyCollectingAndSteeringPastTheSawWins) {
     // Sounds, on their channels: the music from the start; a chime for each hair pickup; the
     // swing, then the wall breaking inside the strike, then the hit sound after it; the HUD's coins
     // scatter, then arrive one by one; the hat; then the finish, the end scene's whip, one fall for
-    // each of the five men end scene 4 knocks over, and the victory.
+    // each of the four men end scene 4 knocks over (men 1 to 4), and the victory.
     EXPECT_EQ(run.Sounds("play"), (std::vector<std::string>{"BGM_default:level_music"}));
     std::vector<std::string> expectedSounds{"SFX:hair_pickup", "SFX:hair_pickup", "SFX:swing", "SFX:break", "SFX:hit",
                                             "Coins:coin_drop"};
     expectedSounds.insert(expectedSounds.end(), 4, "Coins:coin_pickup");
     expectedSounds.insert(expectedSounds.end(), 5, "SFX:hair_pickup");
     for (const char* s : {"SFX:hat_pickup", "SFX:finish_line", "SFX:end_scene_whip"}) expectedSounds.push_back(s);
-    expectedSounds.insert(expectedSounds.end(), 5, "SFX:men_fall");
+    expectedSounds.insert(expectedSounds.end(), 4, "SFX:men_fall");
     expectedSounds.push_back("SFX:victory");
     EXPECT_EQ(run.Sounds("oneshot"), expectedSounds);
 
