@@ -164,14 +164,11 @@ void SettingsWriter::SweepTemporaries()
 bool SettingsWriter::WriteOnce(std::string& r_error)
 {
     int lockFd = -1;
-    int error = m_fileSystem.Lock(m_lockPath, lockFd);
-    if (error == ENOENT && !m_folder.empty()) {
-        // The folder was deleted during play: made again, with everything this game knew.
-        if (const int folderError = m_fileSystem.CreateFolders(m_folder)) {
-            r_error = "cannot create folder " + Quoted(m_folder) + " (" + ErrorText(folderError) + ")";
-            return false;
-        }
-        error = m_fileSystem.Lock(m_lockPath, lockFd);
+    // A folder deleted during play is made again, and the file with everything this game knew.
+    r_error.clear();
+    const int error = RetryMakingFolder(m_fileSystem, m_folder, [&] { return m_fileSystem.Lock(m_lockPath, lockFd); }, r_error);
+    if (!r_error.empty()) {
+        return false;
     }
     if (error != 0) {
         r_error = "cannot lock " + Quoted(m_lockPath) + " (" + ErrorText(error) + ")";
