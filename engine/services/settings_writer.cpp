@@ -111,8 +111,9 @@ void SettingsWriter::Write(std::uint64_t p_sequence)
     m_written.notify_all();
 }
 
-bool SettingsWriter::ReadCurrent(SettingsMap& r_values, std::string& r_error)
+bool SettingsWriter::ReadCurrent(SettingsMap& r_values, bool& r_whole, std::string& r_error)
 {
+    r_whole = false;
     struct stat info {};
     if (::stat(m_path.c_str(), &info) != 0) {
         r_values = m_known;  // gone (its folder too, perhaps): what this game knew is written again
@@ -122,6 +123,7 @@ bool SettingsWriter::ReadCurrent(SettingsMap& r_values, std::string& r_error)
                     static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
     if (now == m_stamp) {
         r_values = m_known;  // still the file this game wrote last: nobody saved since
+        r_whole = true;
         return true;
     }
     std::string text;
@@ -137,6 +139,7 @@ bool SettingsWriter::ReadCurrent(SettingsMap& r_values, std::string& r_error)
     SettingsMap salvaged;
     if (missing || DecodeSettings(text, r_values, decodeProblem, &salvaged)) {
         if (missing) r_values = m_known;
+        r_whole = !missing;
         return true;
     }
     // Broken by something else since this game loaded it: what reads well, over what we knew.
@@ -163,6 +166,16 @@ void SettingsWriter::SweepTemporaries()
 
 bool SettingsWriter::WriteOnce(std::string& r_error)
 {
+    if (m_changes.empty()) {
+        // Only a look at what the others saved: no lock needed, as every save replaces the file
+        // whole. A file gone or broken is written again below, under the lock.
+        bool whole = false;
+        std::string ignored;
+        if (ReadCurrent(m_merged, whole, ignored) && (whole || m_merged.empty())) {
+            m_known = m_merged;
+            return true;
+        }
+    }
     int lockFd = -1;
     // A folder deleted during play is made again, and the file with everything this game knew.
     r_error.clear();
@@ -183,7 +196,8 @@ bool SettingsWriter::WriteOnce(std::string& r_error)
     if (!m_swept) {
         SweepTemporaries();
     }
-    if (!ReadCurrent(m_merged, r_error)) {
+    bool whole = false;
+    if (!ReadCurrent(m_merged, whole, r_error)) {
         return false;
     }
     m_changes.ApplyTo(m_merged);
