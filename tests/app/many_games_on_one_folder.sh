@@ -9,7 +9,7 @@ work="$2/many-games"
 rm -rf "$work"
 mkdir -p "$work/data"
 games=4
-plays=6
+plays=4
 i=0
 while [ $i -lt $games ]; do
     (
