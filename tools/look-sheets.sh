@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's contact sheets of three whole runs, each a sheet of the run (a frame every 2 s)
 # and a sheet of its finale (every 0.25 s from the finish line's approach to the result):
-#   docs/idle-*.png       a player who holds the finger still in the middle lane (defeat)
+#   docs/idle-*.png       a player who holds the finger still in the middle lane, never letting go
 #   docs/middling-*.png   a middling play (an input script; default content/replays/end_scene_3.json)
 #   docs/winning-*.png    the autoplay bot (the best end scene)
 #   tools/look-sheets.sh [BUILD_DIR] [MIDDLING_SCRIPT]
@@ -15,7 +15,7 @@ game="$build/hairwhip"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # Holds still from the first press to the end: the finger never moves and never lets go.
-cat > "$work/idle.json" <<'JSON'
+cat > "$work/idle-input.json" <<'JSON'
 {"events": [{"t": 0, "press": "StartButton"}, {"t": 0.5, "down": [540, 700]}, {"t": 120, "drag": [0, 0]}]}
 JSON
 
@@ -23,9 +23,9 @@ play() {  # name, options...
     local name="$1"
     shift
     "$game" --headless "$@" --frames "$work/$name" --every 0.25 --data-dir "$work/$name-data" --max-seconds 150 \
-        > "$work/$name.json" 2> /dev/null
+        > "$work/$name-summary.json" 2> "$work/$name.log" || { echo "$name: the play failed:" >&2; tail -3 "$work/$name.log" >&2; }
 }
-play idle --input "$work/idle.json" &
+play idle --input "$work/idle-input.json" &
 play middling --input "$middling" &
 play winning --autoplay &
 wait
@@ -48,5 +48,5 @@ for name in idle middling winning; do
     done
     bash "$root/tools/contact-sheet.sh" "$work/$name-run" "$root/docs/$name-sheet.png" 12 1600
     bash "$root/tools/contact-sheet.sh" "$work/$name-finale" "$root/docs/$name-finale.png" 10 1600
-    echo "$name: $(cat "$work/$name.json")"
+    echo "$name: $(cat "$work/$name-summary.json")"
 done
