@@ -52,6 +52,7 @@
 #include "level/hat_collectible.h"
 #include "level/level_loader.h"
 #include "level/men_animation.h"
+#include "level/praise_label.h"
 #include "level/razor_obstacle.h"
 #include "player/hair_component_builder.h"
 #include "player/hair_renderer.h"
@@ -107,6 +108,7 @@ void RegisterComponentTypes() {
     InGameUIController::StaticType();
     LevelLoader::StaticType();
     MenAnimation::StaticType();
+    PraiseLabel::StaticType();
     ObjectPoolReturner::StaticType();
     PlayerAnimation::StaticType();
     PlayerCollecting::StaticType();
