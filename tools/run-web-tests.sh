@@ -26,7 +26,7 @@ cmake -S "$ROOT" -B "$ROOT/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAIR
 cmake --build "$ROOT/build-tests" -j"$JOBS" --target hairwhip
 
 echo "== replays under node against the native build"
-JOBS="$JOBS" bash "$ROOT/tests/web/node_replay_test.sh" "$ROOT/build-tests/hairwhip" "$ROOT/build-web"
+bash "$ROOT/tests/web/node_replay_test.sh" "$ROOT/build-tests/hairwhip" "$ROOT/build-web"
 
 echo "== the page played by touch in Chromium"
 (cd "$ROOT/tests/web" && npm ci --no-audit --no-fund --loglevel=error)

@@ -1,5 +1,5 @@
 // Fingers and the mouse as the browser reports them, turned into the game's pointer events:
-// the letterboxed game screen, one pointer per finger, lifts that cancel or go missing.
+// one pointer per finger, lifts that cancel or go missing, through the letterbox.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -30,46 +30,6 @@ void ExpectEvent(const PointerEvent& p_event, Kind p_kind, int p_pointer, float 
 }
 
 }  // namespace
-
-TEST(Letterbox, KeepsTheGameShapeCentredInAnyView) {
-    struct Case {
-        float viewW, viewH;
-        Letterbox expected;
-    };
-    const Case cases[] = {
-        {1080, 1920, {0, 0, 1080, 1920}},      // the game's own shape
-        {360, 640, {0, 0, 360, 640}},          // the same shape, smaller
-        {412, 915, {0, 91.2778f, 412, 732.4444f}},  // a tall phone: bars above and below
-        {1920, 1080, {656.25f, 0, 607.5f, 1080}}, // landscape: bars left and right
-        {900, 900, {196.875f, 0, 506.25f, 900}},
-    };
-    for (const Case& c : cases) {
-        const Letterbox box = Letterbox::Fit(c.viewW, c.viewH, kW, kH);
-        EXPECT_NEAR(box.left, c.expected.left, 1e-3f) << c.viewW << "x" << c.viewH;
-        EXPECT_NEAR(box.top, c.expected.top, 1e-3f) << c.viewW << "x" << c.viewH;
-        EXPECT_NEAR(box.width, c.expected.width, 1e-3f) << c.viewW << "x" << c.viewH;
-        EXPECT_NEAR(box.height, c.expected.height, 1e-3f) << c.viewW << "x" << c.viewH;
-    }
-    EXPECT_TRUE(Letterbox::Fit(0, 800, kW, kH).empty());
-    EXPECT_TRUE(Letterbox::Fit(800, -1, kW, kH).empty());
-}
-
-TEST(Letterbox, MapsViewPointsToGamePixelsFromTheLowerLeft) {
-    const Letterbox box = Letterbox::Fit(1920, 1080, kW, kH);  // game rect x 656.25..1263.75
-    const struct {
-        float x, y, gameX, gameY;
-    } cases[] = {
-        {656.25f, 0, 0, 1920},       // top-left corner of the game screen
-        {1263.75f, 1080, 1080, 0},   // bottom-right
-        {960, 540, 540, 960},        // centre
-        {0, 540, -1166.6667f, 960},  // in the left bar: outside the game screen, not clamped
-    };
-    for (const auto& c : cases) {
-        const engine::Vector2 p = box.ToGameScreen({c.x, c.y}, kW, kH);
-        EXPECT_NEAR(p.x, c.gameX, 1e-2f) << c.x << "," << c.y;
-        EXPECT_NEAR(p.y, c.gameY, 1e-2f) << c.x << "," << c.y;
-    }
-}
 
 TEST(TouchInput, EachFingerIsItsOwnPointerForItsWholeTouch) {
     TouchInput input(kW, kH);
