@@ -28,12 +28,14 @@ async function load(browser, url, link) {
   await cdp.send('Network.enable');
   await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
   if (link) await cdp.send('Network.emulateNetworkConditions', link);
-  let bytes = 0;
-  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
   const log = new Console(page, []);
   await page.goto(url);
   await log.firstFrame(120000);
   const line = log.lines.find((l) => l.startsWith('hairwhip: first frame at'));
+  // What came over the wire before the first frame (headers and compressed bodies).
+  const bytes = await page.evaluate(() => [...performance.getEntriesByType('navigation'),
+                                            ...performance.getEntriesByType('resource')]
+                                               .reduce((sum, e) => sum + e.transferSize, 0));
   await context.close();
   return {ms: Number(/at (\d+) ms/.exec(line)[1]), bytes};
 }

@@ -13,6 +13,7 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
+const http = require('http');
 const path = require('path');
 const {serve} = require('../../tools/web-serve.js');
 const {launch, Console} = require('./chromium.js');
@@ -26,6 +27,16 @@ if (!webDir || !outDir) {
 // depends on the detail.
 const PHONE = {viewport: {width: 360, height: 740}, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
 const errors = [];
+
+// A GET by node's own client, without decoding: the status and the headers.
+function get(url, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url, {headers}, (res) => {
+      res.resume();
+      res.on('end', () => resolve({status: res.statusCode, headers: res.headers}));
+    }).on('error', reject);
+  });
+}
 
 function gameTime(page) { return page.evaluate(() => Module._hairwhip_game_time()); }
 
@@ -108,27 +119,19 @@ async function installableAndCached(browser, url) {
   assert(manifest.theme_color && manifest.icons.some((i) => i.sizes === '512x512'), 'no theme colour or large icon');
   assert(await page.evaluate(() => document.querySelector('meta[name="theme-color"]') !== null), 'no theme colour');
 
-  // Without the worker, a reload downloads nothing either: each file validates (304).
-  const plain = await browser.newContext(PHONE);
-  const plainPage = await plain.newPage();
-  const plainCdp = await plain.newCDPSession(plainPage);
-  await plainCdp.send('Network.enable');
-  const statuses = new Map();
-  plainCdp.on('Network.responseReceived',
-              (e) => statuses.set(e.response.url, e.response.fromDiskCache ? 'cache' : e.response.status));
-  await plainPage.route('**/sw.js', (route) => route.abort());  // no worker: the plain HTTP cache
-  const plainLog = new Console(plainPage, []);
-  await plainPage.goto(url);
-  await plainLog.firstFrame();
-  statuses.clear();
-  await plainPage.reload();
-  await new Console(plainPage, []).firstFrame().catch(() => {});
-  await plainPage.waitForTimeout(500);
+  // Without the worker, a reload downloads nothing either: the server picks the copy the
+  // browser accepts and validates each file (304 for an unchanged one).
   for (const name of ['app.wasm', 'app.data', 'app.js', '']) {
-    const status = statuses.get(url + name);
-    assert(status === 304 || status === 'cache', `the reload fetched ${name || 'index.html'} again (${status})`);
+    for (const [accept, encoding] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['br;q=0, gzip', 'gzip'],
+                                      ['identity', undefined]]) {
+      const first = await get(url + name, {'Accept-Encoding': accept});
+      assert.strictEqual(first.status, 200, `${name || 'index.html'} with ${accept}`);
+      assert.strictEqual(first.headers['content-encoding'], encoding, `${name || 'index.html'} with ${accept}`);
+      assert(/Accept-Encoding/.test(first.headers.vary) && first.headers.etag, `${name}: no Vary or ETag`);
+      const again = await get(url + name, {'Accept-Encoding': accept, 'If-None-Match': first.headers.etag});
+      assert.strictEqual(again.status, 304, `a reload of ${name || 'index.html'} (${accept}) is not a 304`);
+    }
   }
-  await plain.close();
   console.log('installable: no installability errors, manifest and worker; brotli downloads; a reload gets 304s');
   return {context, page, log};
 }
