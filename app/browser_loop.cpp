@@ -129,6 +129,7 @@ void Step(BrowserGame& game) {
             case platform::PointerEvent::Kind::Down: session.PointerDown(e.pointer, e.position); break;
             case platform::PointerEvent::Kind::Move: session.PointerMove(e.pointer, e.position); break;
             case platform::PointerEvent::Kind::Up: session.PointerUp(e.pointer); break;
+            case platform::PointerEvent::Kind::Cancel: session.PointerCancel(e.pointer); break;
         }
     });
     session.Step(dt);  // draws in the world's render phase

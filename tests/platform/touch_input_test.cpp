@@ -59,18 +59,18 @@ TEST(TouchInput, EachFingerIsItsOwnPointerForItsWholeTouch) {
     EXPECT_TRUE(Drain(input).empty());
 }
 
-TEST(TouchInput, LiftsThatAreCancelledMissingOrUnreportedStillReachTheGame) {
+TEST(TouchInput, TouchesThatAreCancelledMissingOrUnreportedStillEndTheirPointer) {
     TouchInput input(kW, kH);
     input.SetLetterbox(Letterbox::Fit(1080, 1920, kW, kH));
 
-    // A cancelled touch lifts where it last was.
+    // A cancelled touch ends where it last was, as a cancel (no lift: no tap).
     input.FingerDown(1, {100, 1820});
     input.FingerMove(1, {150, 1820});
     input.FingerCancel(1);
     // A lift at a point the finger never reported moving to: the move comes first.
     input.FingerDown(2, {500, 920});
     input.FingerUp(2, {520, 920});
-    // A finger that goes down again without its end: lifted, then pressed anew.
+    // A finger that goes down again without its end: cancelled, then pressed anew.
     input.FingerDown(3, {10, 1910});
     input.FingerDown(3, {20, 1910});
     // Fingers that are not down are ignored.
@@ -82,21 +82,21 @@ TEST(TouchInput, LiftsThatAreCancelledMissingOrUnreportedStillReachTheGame) {
     ASSERT_EQ(e.size(), 9u);
     ExpectEvent(e[0], Kind::Down, 0, 100, 100);
     ExpectEvent(e[1], Kind::Move, 0, 150, 100);
-    ExpectEvent(e[2], Kind::Up, 0, 150, 100);
+    ExpectEvent(e[2], Kind::Cancel, 0, 150, 100);
     ExpectEvent(e[3], Kind::Down, 0, 500, 1000);
     ExpectEvent(e[4], Kind::Move, 0, 520, 1000);
     ExpectEvent(e[5], Kind::Up, 0, 520, 1000);
     ExpectEvent(e[6], Kind::Down, 0, 10, 10);
-    ExpectEvent(e[7], Kind::Up, 0, 10, 10);
+    ExpectEvent(e[7], Kind::Cancel, 0, 10, 10);
     ExpectEvent(e[8], Kind::Down, 0, 20, 10);
 
-    // Hiding the page lifts every finger, the mouse included.
+    // Hiding the page cancels every finger, the mouse included.
     input.FingerDown(TouchInput::kMouseFinger, {300, 1620});
     input.LiftAll();
     const auto lifted = Drain(input);
     ASSERT_EQ(lifted.size(), 3u);
-    ExpectEvent(lifted[1], Kind::Up, 0, 20, 10);
-    ExpectEvent(lifted[2], Kind::Up, 1, 300, 300);
+    ExpectEvent(lifted[1], Kind::Cancel, 0, 20, 10);
+    ExpectEvent(lifted[2], Kind::Cancel, 1, 300, 300);
     EXPECT_FALSE(input.anyDown());
 }
 

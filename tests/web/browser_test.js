@@ -4,8 +4,9 @@
 // the console) that the press, the hold, the drags and the whips happened and that the player
 // moved. The play is recorded in the page and replayed by the native build and under node, to
 // the same summary and trace. Then the page is reloaded: two fingers play at once (and the
-// system cancels one), and the coin total must still be there. Any console error fails the
-// test. Screenshots of the canvas and the page's recording go to the output folder.
+// system cancels one, which does not whip), and the coin total must still be there. Any console
+// error fails the test. Screenshots of the canvas and the page's recording go to the output
+// folder.
 //
 //   node browser_test.js WEB_BUILD_DIR OUT_DIR [NATIVE_GAME]
 // Without NATIVE_GAME the replay by the native build is left out.
@@ -235,7 +236,7 @@ async function main() {
     // Two fingers in the level: each is its own pointer, so each press and release reaches the
     // touch reader, and while both are down the hold runs twice a frame. The first lift stops
     // every hold (the reader does not tell fingers apart); the system then cancels the touch that
-    // is left, which releases again.
+    // is left, which releases again, without a tap or a whip.
     await finger.measure();
     await page.touchscreen.tap(play.x, play.y);
     await log.until(() => log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Game_Scene'),
@@ -257,7 +258,7 @@ async function main() {
     await waitGame(0.2);
     assert.strictEqual(reader('OnInputDown').length, 2, 'two fingers should press twice');
     assert.strictEqual(reader('OnMoveInputRelease').length, 2, 'a lift and a cancel should release twice');
-    assert.strictEqual(reader('OnInputTap').length, 2, 'every release is a tap as well');
+    assert.strictEqual(reader('OnInputTap').length, 1, 'the lift is a tap, the system\'s cancel is not');
     assert(reader('OnInputDrag').length > 0, 'the second finger\'s drag did not arrive');
     const holdsPerFrame = new Map();
     for (const r of reader('OnInputHold')) holdsPerFrame.set(r.frame, (holdsPerFrame.get(r.frame) || 0) + 1);
@@ -265,7 +266,9 @@ async function main() {
     const lastHold = Math.max(...holdsPerFrame.keys());
     const [lifted, cancelled] = reader('OnMoveInputRelease').map((r) => r.frame);
     assert(lastHold <= lifted && lifted < cancelled, 'the holds did not stop at the first lift');
-    console.log('two fingers: two presses, two holds a frame while both were down, a lift and a cancel released');
+    assert.strictEqual(log.events('PlayerWhipControl.OnWhipStart').length, 1, 'only the lift whips');
+    console.log('two fingers: two presses, two holds a frame while both were down, a lift (a whip) and a cancel ' +
+                '(none) released');
 
     // The coin total, as the reloaded page found it.
     await page.evaluate(() => Module._hairwhip_quit());

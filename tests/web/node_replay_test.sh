@@ -8,7 +8,7 @@
 # build's tests). Exit 77 (skipped) without node.
 set -euo pipefail
 native="$(realpath "$1")"
-web="$2"
+web="$(realpath "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 command -v node >/dev/null || { echo "skipped: node is not installed"; exit 77; }
