@@ -25,7 +25,11 @@ emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -DCMAKE_BUILD_TYPE=Release "${laun
 cmake --build "$ROOT/build-web" -j"$JOBS"
 echo "browser build: $((SECONDS - start)) s; what a phone downloads:"
 web_sizes "$ROOT/build-web"
-cmake -S "$ROOT" -B "$ROOT/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAIRWHIP_BENCH=ON "${launcher[@]}" >/dev/null
+# The native game of the native tests' build, as it is configured (CI built it just before): a
+# different configuration here would build it all again.
+if [ ! -f "$ROOT/build-tests/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$ROOT/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAIRWHIP_BENCH=ON "${launcher[@]}" >/dev/null
+fi
 cmake --build "$ROOT/build-tests" -j"$JOBS" --target hairwhip
 
 echo "== replays under node against the native build"
