@@ -1,7 +1,7 @@
 #include "app/browser_loop.h"
 
-#include <emscripten/emscripten.h>
 #include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -108,6 +108,16 @@ void End(BrowserGame& p_game) {
     StoreIfSaved(p_game);
 }
 
+// The renderer on the canvas's current context, sized to the canvas; null with r_error.
+std::unique_ptr<platform::GlRenderer> MakeRenderer(const platform::WebCanvas& p_canvas, std::string& r_error) {
+    auto renderer = std::make_unique<platform::GlRenderer>();
+    platform::GlRendererDef look;
+    look.fontPath = kFontPath;
+    if (!renderer->Init(look, r_error)) return nullptr;
+    renderer->SetTargetSize(p_canvas.drawWidth(), p_canvas.drawHeight());
+    return renderer;
+}
+
 // A hidden page or a lost context holds the game: no steps, no drawing, no sound.
 bool Held(const BrowserGame& p_game) { return p_game.hidden || p_game.contextLost; }
 
@@ -208,17 +218,14 @@ EM_BOOL OnContextRestored(int, const void*, void* p_game) {
     game.canvas->MakeCurrent();
     // The loss is reported once by glGetError; the new renderer starts with none.
     while (glGetError() != GL_NO_ERROR) continue;
-    game.renderer = std::make_unique<platform::GlRenderer>();
-    platform::GlRendererDef look;
-    look.fontPath = kFontPath;
     std::string error;
-    if (!game.renderer->Init(look, error)) {
+    game.renderer = MakeRenderer(*game.canvas, error);
+    if (!game.renderer) {
         Fail(1, "the renderer cannot start again after the GL context came back: " + error);
         End(game);
         emscripten_cancel_main_loop();
         return EM_TRUE;
     }
-    game.renderer->SetTargetSize(game.canvas->drawWidth(), game.canvas->drawHeight());
     game.session->world().GetSystem<engine::RenderSystem>().SetBackend(game.renderer.get());
     const bool was = Held(game);
     game.contextLost = false;
@@ -247,11 +254,8 @@ void Start(const Options& p_options) {
     std::string error;
     game->canvas = platform::WebCanvas::Create(kGameScreenWidth, kGameScreenHeight, error);
     if (!game->canvas) throw std::runtime_error(error);
-    game->renderer = std::make_unique<platform::GlRenderer>();
-    platform::GlRendererDef look;
-    look.fontPath = kFontPath;
-    if (!game->renderer->Init(look, error)) throw std::runtime_error("the renderer cannot start: " + error);
-    game->renderer->SetTargetSize(game->canvas->drawWidth(), game->canvas->drawHeight());
+    game->renderer = MakeRenderer(*game->canvas, error);
+    if (!game->renderer) throw std::runtime_error("the renderer cannot start: " + error);
     // The page's sound starts silent; browsers let it play from the first touch (WebInput).
     std::string soundError;
     game->speakers = platform::OpenAlAudioDevice::OpenDefault(soundError);
