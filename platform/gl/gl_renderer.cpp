@@ -145,7 +145,8 @@ bool GlRenderer::Init(const GlRendererDef& p_def, std::string& r_error) {
     m_instanceCapacityBytes = 0;
     for (int i = 0; i < kMeshCount; ++i) {
         for (int detail = 0; detail < kDetails; ++detail) {
-            const int segments = PrimitiveMeshData::kFullSegments >> detail;
+            const int segments = kDetailSegments[detail];
+            m_detailStray[detail] = 1.0f - std::cos(engine::Mathf::PI / static_cast<float>(segments));
             const PrimitiveMeshData data = PrimitiveMeshData::Build(static_cast<engine::PrimitiveMesh>(i), segments);
             if (detail == 0)
                 for (const MeshVertex& v : data.vertices)
@@ -396,9 +397,10 @@ int GlRenderer::DetailFor(const ViewVolume& p_view, int p_mesh, Vector3 p_centre
     const float z = p_view.viewZ[0] * p_centre.x + p_view.viewZ[1] * p_centre.y + p_view.viewZ[2] * p_centre.z +
                     p_view.viewZ[3] - p_radius;  // the nearest it comes
     if (!(z > 0.0f) || !(p_view.pixelsPerUnit > 0.0f)) return 0;
+    // A polygon of n sides inside a circle of radius r strays from it by r (1 - cos(pi / n)).
     const float pixels = p_radius * p_view.pixelsPerUnit / z;
-    if (pixels < m_def.coarsestBelowPixels) return 2;
-    if (pixels < m_def.coarseBelowPixels) return 1;
+    for (int detail = kDetails - 1; detail > 0; --detail)
+        if (pixels * m_detailStray[detail] <= m_def.outlineErrorPixels) return detail;
     return 0;
 }
 
