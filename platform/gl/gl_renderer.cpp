@@ -378,6 +378,22 @@ void GlRenderer::DrawScene(const engine::RenderSystem& p_scene, const engine::Ca
     glDisable(GL_CULL_FACE);
 }
 
+float GlRenderer::Stretch(const Matrix4x4& p_model) {
+    // The most the model lengthens a vector: its longest axis when the axes are at right angles
+    // (a scale under rotations), else (a sheared hierarchy) the root of all the axes' squares,
+    // which is never less. A hair over, for rounding.
+    const Vector3 x(p_model.m[0], p_model.m[1], p_model.m[2]), y(p_model.m[4], p_model.m[5], p_model.m[6]),
+        z(p_model.m[8], p_model.m[9], p_model.m[10]);
+    const float xx = x.sqrMagnitude(), yy = y.sqrMagnitude(), zz = z.sqrMagnitude();
+    const auto square = [](float v) { return v * v; };
+    constexpr float kSkew = 1e-6f;  // squared cosine of the angle between two axes
+    const bool rightAngles = square(Vector3::Dot(x, y)) <= kSkew * xx * yy &&
+                             square(Vector3::Dot(y, z)) <= kSkew * yy * zz &&
+                             square(Vector3::Dot(x, z)) <= kSkew * xx * zz;
+    const float longest = rightAngles ? engine::Mathf::Max(xx, engine::Mathf::Max(yy, zz)) : xx + yy + zz;
+    return engine::Mathf::Sqrt(longest) * 1.001f;
+}
+
 bool GlRenderer::MaySee(const ViewVolume& p_view, Vector3 p_centre, float p_radius) {
     // Past the fog's end every point of it is the fog's colour, over a background of that colour
     // or over something farther still (and so fogged as well). A small margin for rounding.
@@ -409,13 +425,8 @@ void GlRenderer::CollectMeshes(const engine::RenderSystem& p_scene, const ViewVo
     p_scene.ForEachMeshRenderer([&](const engine::MeshRenderer& r) {
         const Matrix4x4 model = r.transform().localToWorldMatrix();
         const int mesh = MeshIndex(r.mesh);
-        // The unit mesh's sphere under the model: its radius grows by the longest axis.
         const Vector3 centre = model.GetPosition();
-        const float stretch = engine::Mathf::Sqrt(engine::Mathf::Max(
-            Vector3(model.m[0], model.m[1], model.m[2]).sqrMagnitude(),
-            engine::Mathf::Max(Vector3(model.m[4], model.m[5], model.m[6]).sqrMagnitude(),
-                               Vector3(model.m[8], model.m[9], model.m[10]).sqrMagnitude())));
-        const float radius = m_meshRadius[mesh] * stretch;
+        const float radius = m_meshRadius[mesh] * Stretch(model);
         if (m_def.cull && !MaySee(p_view, centre, radius)) {
             ++m_stats.culledMeshes;
             return;

@@ -81,7 +81,9 @@ struct GlRendererDef {
     engine::Color ropeColor{0.30f, 0.18f, 0.10f, 1.0f};
     float ropeWidth = 0.04f;
     // Meshes wholly past the fog's end or outside the view are not submitted: they would draw
-    // nothing but the fog's colour, or nothing at all. Off only to check that frames are the same.
+    // nothing but the fog's colour, or nothing at all. (Under a sky, a mesh past the fog would
+    // paint the horizon's colour over the gradient; left out, the sky shows.) Off only to check
+    // that frames are the same.
     bool cull = true;
     // Round primitives (sphere, capsule, cylinder, cone) small on screen are drawn with fewer
     // segments (24, 16 or 8 instead of 32): the fewest whose outline strays from the round shape
@@ -168,6 +170,8 @@ private:
         float pixelsPerUnit = 0.0f;  // at distance 1 along the view, on the target
         float viewZ[4];              // the clip w row: distance along the view
     };
+    // How far the model matrix can move a point of the unit mesh from its origin, per unit.
+    static float Stretch(const engine::Matrix4x4& p_model);
     // False when a sphere is wholly outside the view or past the fog.
     static bool MaySee(const ViewVolume& p_view, engine::Vector3 p_centre, float p_radius);
     int DetailFor(const ViewVolume& p_view, int p_mesh, engine::Vector3 p_centre, float p_radius) const;
