@@ -36,11 +36,13 @@ void InputRecorder::Quit(double p_time) {
     m_script.events.push_back({p_time, InputEvent::Kind::Quit, 0, {}, {}});
 }
 
-std::string InputRecorder::ToJson() const {
+std::string InputRecorder::ToJson() const { return InputScriptJson(m_script); }
+
+std::string InputScriptJson(const InputScript& p_script) {
     // Floats go out as the doubles they are, which read back to the same floats.
     std::string out = "{\"events\": [";
-    for (std::size_t i = 0; i < m_script.events.size(); ++i) {
-        const InputEvent& e = m_script.events[i];
+    for (std::size_t i = 0; i < p_script.events.size(); ++i) {
+        const InputEvent& e = p_script.events[i];
         nlohmann::ordered_json j;
         j["t"] = e.time;
         switch (e.kind) {
@@ -53,7 +55,9 @@ std::string InputRecorder::ToJson() const {
         if (e.pointer != 0) j["pointer"] = e.pointer;
         out += (i ? ",\n  " : "\n  ") + j.dump();
     }
-    out += "\n],\n\"frameTimes\": " + nlohmann::json(m_script.frameTimes).dump() + "}\n";
+    out += "\n]";
+    if (!p_script.frameTimes.empty()) out += ",\n\"frameTimes\": " + nlohmann::json(p_script.frameTimes).dump();
+    out += "}\n";
     return out;
 }
 
