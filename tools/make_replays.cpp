@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kJitterChecks = 8;
-constexpr std::size_t kCandidates = 12;  // bot plays tried per scene
+constexpr std::size_t kCandidates = 24;  // bot plays tried per scene
 constexpr std::uint64_t kHumanSeed = 1;
 
 fs::path g_scratch;
@@ -115,7 +115,7 @@ std::vector<Candidate> Candidates(int p_scene) {
         for (int aim : {p_scene + d, p_scene - d})
             if (aim >= 0 && aim <= 6) aims.push_back(aim);
     for (int aim : aims)
-        for (int step = 0; step < 16; ++step) {
+        for (int step = 0; step < 24; ++step) {
             app::Options o = Headless();
             o.autoplay = true;
             o.aimScene = aim;
