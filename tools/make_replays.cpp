@@ -104,52 +104,65 @@ struct Candidate {
     std::string how;
 };
 
-// Plays that may reach the scene, plainest first: holding still in a lane, then the bot aiming
-// at the scene and at those around it, its first touch later and later.
-std::vector<Candidate> Candidates(int p_scene) {
-    std::vector<Candidate> found;
+class Search {
+public:
+    explicit Search(int p_scene) : m_scene(p_scene) {}
+
+    // Tries a play: keeps it when its human-timed replay holds under more jitters than the best
+    // so far. True once one holds under all of them.
+    bool Try(const app::InputScript& p_play, const std::string& p_how) {
+        if (Replay(p_play) != m_scene) return false;
+        const app::InputScript human = AsReplay(app::WithPersonsJitter(p_play, kHumanSeed));
+        const int held = Robustness(human, m_scene);
+        if (g_verbose) std::fprintf(stderr, "scene %d, %s: %d of %d jitters\n", m_scene, p_how.c_str(), held, kJitterChecks);
+        if (held > bestHeld) {
+            best = Candidate{p_play, p_how};
+            bestHuman = human;
+            bestHeld = held;
+        }
+        return held == kJitterChecks;
+    }
+
+    std::optional<Candidate> best;
+    app::InputScript bestHuman;
+    int bestHeld = -1;  // the human-timed replay itself must reach the scene
+
+private:
+    int m_scene;
+};
+
+bool Record(int p_scene, const fs::path& p_dir) {
+    // The plainest plays first: holding still in a lane; then the bot aiming at the scene and at
+    // those around it, its first touch later and later, stopping or not once at the aim.
+    Search search(p_scene);
+    bool done = false;
     for (int lane : {-1, 0, 1})
-        found.push_back({HoldInLane(lane), "holding still in lane " + std::to_string(lane + 1) + " of 3"});
+        done = done || search.Try(HoldInLane(lane), "holding still in lane " + std::to_string(lane + 1) + " of 3");
     std::vector<int> aims{p_scene};
     for (int d = 1; d <= 6; ++d)
         for (int aim : {p_scene + d, p_scene - d})
             if (aim >= 0 && aim <= 6) aims.push_back(aim);
-    for (int aim : aims)
-        for (int step = 0; step < 24; ++step) {
+    std::size_t tried = 0;
+    for (std::size_t a = 0; a < aims.size() && !done && tried < kCandidates; ++a)
+        for (int step = 0; step < 24 && !done && tried < kCandidates; ++step) {
             app::Options o = Headless();
             o.autoplay = true;
-            o.aimScene = aim;
+            o.aimScene = aims[a];
             o.botFirstTouch = 0.25 + 0.3 * (step / 2);
             o.botEnoughAtAim = step % 2 == 1;
             o.record = g_scratch / "play.json";
             if (app::RunHeadless(o).endScene != p_scene) continue;
             char how[96];
-            std::snprintf(how, sizeof how, "the bot aiming at %d%s, first touch at %.2f s", aim,
+            std::snprintf(how, sizeof how, "the bot aiming at %d%s, first touch at %.2f s", aims[a],
                           o.botEnoughAtAim ? " (enough once there)" : "", o.botFirstTouch);
-            found.push_back({AsReplay(app::LoadInputScript(*o.record)), how});
-            if (found.size() >= 3 + kCandidates) return found;
+            ++tried;
+            done = search.Try(AsReplay(app::LoadInputScript(*o.record)), how);
         }
-    return found;
-}
-
-bool Record(int p_scene, const fs::path& p_dir) {
-    std::optional<Candidate> best;
-    app::InputScript bestHuman;
-    int bestHeld = -1;
-    for (const Candidate& c : Candidates(p_scene)) {
-        if (Replay(c.play) != p_scene) continue;
-        const app::InputScript human = AsReplay(app::WithPersonsJitter(c.play, kHumanSeed));
-        const int held = Robustness(human, p_scene);
-        if (g_verbose) std::fprintf(stderr, "scene %d, %s: %d of %d jitters\n", p_scene, c.how.c_str(), held, kJitterChecks);
-        if (held > bestHeld) {
-            best = c;
-            bestHuman = human;
-            bestHeld = held;
-        }
-        if (held == kJitterChecks) break;
-    }
+    const std::optional<Candidate>& best = search.best;
+    const app::InputScript& bestHuman = search.bestHuman;
+    const int bestHeld = search.bestHeld;
     if (!best) {
-        std::fprintf(stderr, "make_replays: no play of the level reaches end scene %d\n", p_scene);
+        std::fprintf(stderr, "make_replays: no play of the level reaches end scene %d with a person's timing\n", p_scene);
         return false;
     }
     const fs::path exact = p_dir / ("end_scene_" + std::to_string(p_scene) + ".json");
