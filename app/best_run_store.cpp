@@ -46,12 +46,12 @@ BestRunStore::BestRunStore(std::filesystem::path p_file) : m_file(std::move(p_fi
     }
 }
 
-bool BestRunStore::Offer(RunRecording p_run) {
+bool BestRunStore::Offer(const RunRecording& p_run) {
     if (m_best && !BetterRun(p_run.result, m_best->result)) return false;
     std::string error;
     m_saved = WriteFileAtomically(m_file, RunRecordingToJson(p_run), error);
     if (!m_saved) engine::Log::Error("the best run could not be stored: " + error, "BestRunStore");
-    m_best = std::move(p_run);
+    m_best = p_run;
     return true;
 }
 

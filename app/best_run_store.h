@@ -22,7 +22,7 @@ public:
     const std::filesystem::path& path() const { return m_file; }
     // Keeps p_run when it beats the best (any finished run beats none); true when it did. A
     // failure to write is logged and the run is still kept for this play.
-    bool Offer(RunRecording p_run);
+    bool Offer(const RunRecording& p_run);
     // Whether the last write reached the disk.
     bool saved() const { return m_saved; }
 

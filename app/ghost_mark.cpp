@@ -16,12 +16,12 @@ void GhostMark::Ensure(engine::World& p_world) {
         root.AddComponent<engine::Canvas>()->sortingOrder = 900;  // over the game's screens, under the window's
         root.AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
         p_world.MarkSurviveSceneLoad(root);
-        engine::SceneObject& band = OverlayRect(p_world, "GhostMarkBand", root, {0, 1}, {0, 1}, {0, 1}, {40, -250}, {330, 84});
+        engine::SceneObject& band = OverlayRect(p_world, "GhostMarkBand", root, {0, 1}, {0, 1}, {0, 1}, {40, -172}, {330, 70});
         auto* back = band.AddComponent<engine::Image>();
         back->color = {0, 0, 0, 0.45f};
         back->raycastTarget = false;
         engine::SceneObject& label = OverlayRect(p_world, "GhostMarkLabel", band, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        m_text = OverlayLabel(label, 44, engine::TextAnchor::MiddleCenter);
+        m_text = OverlayLabel(label, 40, engine::TextAnchor::MiddleCenter);
         m_band = &band;
         m_shown = -1000;
     }

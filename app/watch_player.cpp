@@ -1,0 +1,70 @@
+#include "app/watch_player.h"
+
+#include <cstdio>
+
+#include "app/window_overlay.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+
+namespace app {
+
+WatchPlayer::WatchPlayer(GameSession& p_session, std::function<GameSession&()> p_restart)
+    : m_restart(std::move(p_restart)), m_session(&p_session) {}
+
+double WatchPlayer::runSeconds() const {
+    const RunRecording* run = m_session->watched();
+    return run ? m_session->world().timeAsDouble() - run->clock.time : 0.0;
+}
+
+double WatchPlayer::runLength() const {
+    const RunRecording* run = m_session->watched();
+    double length = 0.0;
+    if (run)
+        for (const float dt : run->input.frameTimes) length += dt;
+    return length;
+}
+
+void WatchPlayer::Frame(float p_dt) {
+    if (!m_paused) {
+        m_credit += speed();
+        for (; m_credit >= 1.0f && !m_session->Done(); m_credit -= 1.0f) m_session->Step(m_session->FrameTime(p_dt));
+        if (m_session->Done()) m_credit = 0.0f;
+    }
+    ShowBar();
+}
+
+void WatchPlayer::SeekTo(double p_seconds) {
+    m_bar = nullptr;
+    m_shown.clear();
+    m_session = &m_restart();
+    // The run replays frame by frame: it can only be reached from its start.
+    while (!m_session->Done() && runSeconds() + 1e-6 < p_seconds) m_session->Step(m_session->FrameTime(1.0f / 60.0f));
+    m_credit = 0.0f;
+}
+
+void WatchPlayer::ShowBar() {
+    if (!m_bar) {
+        engine::World& world = m_session->world();
+        engine::SceneObject& root = world.CreateObject("WatchBar");
+        root.AddComponent<engine::Canvas>()->sortingOrder = 950;
+        root.AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
+        world.MarkSurviveSceneLoad(root);
+        engine::SceneObject& band = OverlayRect(world, "WatchBarBand", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 110});
+        auto* back = band.AddComponent<engine::Image>();
+        back->color = {0, 0, 0, 0.6f};
+        back->raycastTarget = false;
+        engine::SceneObject& label = OverlayRect(world, "WatchBarLabel", band, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0});
+        m_bar = OverlayLabel(label, 30, engine::TextAnchor::MiddleCenter);
+    }
+    char text[160];
+    const double at = runSeconds(), length = runLength();
+    std::snprintf(text, sizeof text, "%s %gx  %d:%02d / %d:%02d   Space pause  S speed  R restart  <- -> seek",
+                  m_paused ? "PAUSED" : "PLAYING", static_cast<double>(speed()), static_cast<int>(at) / 60,
+                  static_cast<int>(at) % 60, static_cast<int>(length) / 60, static_cast<int>(length) % 60);
+    if (m_shown == text) return;
+    m_shown = text;
+    m_bar->text = text;
+}
+
+}  // namespace app
