@@ -50,6 +50,7 @@ bool BestRunStore::Offer(const RunRecording& p_run) {
     if (m_best && !BetterRun(p_run.result, m_best->result)) return false;
     std::string error;
     m_saved = WriteFileAtomically(m_file, RunRecordingToJson(p_run), error);
+    ++m_writes;
     if (!m_saved) engine::Log::Error("the best run could not be stored: " + error, "BestRunStore");
     m_best = p_run;
     return true;

@@ -4,6 +4,7 @@
 // its place, written atomically: a killed game leaves the old file or the new one, whole. A
 // stored file that cannot be used (unreadable, malformed, made on another build of the level)
 // is reported once and left where it is until a better run replaces it.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,11 +26,14 @@ public:
     bool Offer(const RunRecording& p_run);
     // Whether the last write reached the disk.
     bool saved() const { return m_saved; }
+    // How many times a best run was written (the page stores its data folder again on a change).
+    std::uint64_t writes() const { return m_writes; }
 
 private:
     std::filesystem::path m_file;
     std::optional<RunRecording> m_best;
     bool m_saved = true;
+    std::uint64_t m_writes = 0;
 };
 
 // Writes p_text to p_path through a temporary file of this process in the same folder, synced

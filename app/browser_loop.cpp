@@ -37,6 +37,10 @@ EM_JS(void, hw_show_status, (const char* text), {
     }
     status.textContent = UTF8ToString(text);
 });
+// The result screen's SHARE button (web/index.html): offered with the run's text, or taken away.
+EM_JS(void, hw_offer_share, (const char* text), {
+    if (typeof hairwhipOfferShare == 'function') hairwhipOfferShare(text ? UTF8ToString(text) : '');
+});
 // clang-format on
 
 namespace app {
@@ -62,11 +66,17 @@ struct BrowserGame {
     bool drawnOnce = false;
     bool resultShown = false;
     bool over = false;
+    std::uint64_t bestWrites = 0;  // best runs written that IndexedDB holds
 };
 
 BrowserGame* g_game = nullptr;
 
 void StoreIfSaved(BrowserGame& p_game) {
+    // A best run written to the data folder: IndexedDB follows.
+    if (const std::uint64_t writes = p_game.session->race().best().writes(); writes != p_game.bestWrites) {
+        p_game.bestWrites = writes;
+        hw_store_data();
+    }
     // The world saves at the end of a frame that changed something; IndexedDB follows.
     if (!p_game.store || p_game.store->dirty() || p_game.store->values() == p_game.stored) return;
     p_game.stored = p_game.store->values();
@@ -115,6 +125,10 @@ void Step(BrowserGame& game) {
     }
     const bool shown = session.resultScreenShown();
     if (shown && !game.resultShown) PrintSummary(session);
+    if (shown != game.resultShown && !RunningUnderNode()) {
+        const auto& run = session.race().lastRun();
+        hw_offer_share(shown && run ? RunToShareText(*run).c_str() : nullptr);
+    }
     game.resultShown = shown;
     if (game.options.input && session.Done()) {
         End(game);
@@ -212,6 +226,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE double hairwhip_game_time() {
 
 // For the page (pagehide) and tests: ends the play as a quit does (the recording written, the
 // coin total stored) and prints the summary.
+// For the start screen's toggle: the ghost of the best run on (from the next run) or off (at once).
+extern "C" EMSCRIPTEN_KEEPALIVE void hairwhip_set_ghost(int p_on) {
+    if (app::g_game) app::g_game->session->race().SetGhostShown(app::g_game->session->world(), p_on != 0);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void hairwhip_quit() {
     if (!app::g_game || app::g_game->over) return;
     app::End(*app::g_game);
