@@ -130,7 +130,7 @@ void Step(BrowserGame& game) {
         hw_offer_share(shown && run ? RunToShareText(*run).c_str() : nullptr);
     }
     game.resultShown = shown;
-    if (game.options.input && session.Done()) {
+    if ((game.options.input || game.options.watch) && session.Done()) {
         End(game);
         PrintSummary(session);
     }

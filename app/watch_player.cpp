@@ -3,9 +3,6 @@
 #include <cstdio>
 
 #include "app/window_overlay.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
-#include "engine/ui/image.h"
 
 namespace app {
 
@@ -46,14 +43,9 @@ void WatchPlayer::SeekTo(double p_seconds) {
 void WatchPlayer::ShowBar() {
     if (!m_bar) {
         engine::World& world = m_session->world();
-        engine::SceneObject& root = world.CreateObject("WatchBar");
-        root.AddComponent<engine::Canvas>()->sortingOrder = 950;
-        root.AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
-        world.MarkSurviveSceneLoad(root);
-        engine::SceneObject& band = OverlayRect(world, "WatchBarBand", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 110});
-        auto* back = band.AddComponent<engine::Image>();
-        back->color = {0, 0, 0, 0.6f};
-        back->raycastTarget = false;
+        engine::SceneObject& root = OverlayCanvas(world, "WatchBar", 950);
+        engine::SceneObject& band =
+            OverlayBand(world, "WatchBarBand", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 110}, 0.6f);
         engine::SceneObject& label = OverlayRect(world, "WatchBarLabel", band, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0});
         m_bar = OverlayLabel(label, 30, engine::TextAnchor::MiddleCenter);
     }

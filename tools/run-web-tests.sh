@@ -4,7 +4,9 @@
 # then:
 #   1. replays recorded runs under node and compares them with the native build, byte for byte;
 #   2. plays the page by touch in a phone-sized headless Chromium (tests/web/browser_test.js),
-#      replays that play natively and under node, and reloads the page for the coin total.
+#      replays that play natively and under node, and reloads the page for the coin total;
+#   3. opens a shared run's address in Chromium and watches it to the native build's summary
+#      and trace (tests/web/shared_run_test.js).
 # Screenshots of the canvas and the page's recording go to build-web/test-out.
 source "$(dirname "$0")/common.sh"
 ensure_packages
@@ -31,4 +33,6 @@ JOBS="$JOBS" bash "$ROOT/tests/web/node_replay_test.sh" "$ROOT/build-tests/hairw
 echo "== the page played by touch in Chromium"
 (cd "$ROOT/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 node "$ROOT/tests/web/browser_test.js" "$ROOT/build-web" "$ROOT/build-web/test-out" "$ROOT/build-tests/hairwhip"
+echo "== a shared run's address watched in Chromium"
+node "$ROOT/tests/web/shared_run_test.js" "$ROOT/build-web" "$ROOT/build-tests/hairwhip"
 echo "browser tests: $((SECONDS - start)) s in all"
