@@ -177,7 +177,7 @@ void Start(const Options& p_options) {
     engine::AssetDatabase::SetRoot(kContentRoot);
 
     std::string error;
-    game->canvas = platform::WebCanvas::Create(kGameScreenWidth, kGameScreenHeight, error);
+    game->canvas = platform::WebCanvas::Create(kGameScreenWidth, kGameScreenHeight, game->options.msaa, error);
     if (!game->canvas) throw std::runtime_error(error);
     game->renderer = std::make_unique<platform::GlRenderer>();
     platform::GlRendererDef look;

@@ -39,7 +39,7 @@ bool ParseSeconds(std::string_view text, double& out) {
 
 std::string UsageText() {
     return "usage: hairwhip [--headless] [--autoplay | --input RUN.json] [--seed N] [--fps N]\n"
-           "                [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
+           "                [--msaa N] [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
            "                [--record RUN.json] [--data-dir DIR] [--frames DIR [--every S]] [--no-ghost]\n"
            "                [--watch RUN.json | --watch SHARED-RUN]\n"
            "       hairwhip --share RUN.json        print a run recording as a shared run's text\n"
@@ -86,6 +86,9 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
             if (!value(v) || !ParseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
                 return fail("--fps needs a whole number from 1 to 1000");
             o.fpsGiven = true;
+        } else if (a == "--msaa") {
+            if (!value(v) || !ParseNumber(v, o.msaa) || (o.msaa != 1 && o.msaa != 2 && o.msaa != 4 && o.msaa != 8))
+                return fail("--msaa needs 1, 2, 4 or 8 samples");
         } else if (a == "--max-seconds") {
             if (!value(v) || !ParseSeconds(v, o.maxSeconds) || o.maxSeconds <= 0 || o.maxSeconds > 86400)
                 return fail("--max-seconds needs a number of seconds above 0 and at most 86400");

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the game:
 //   hairwhip                                  window if a display is there, else a headless autoplay
-//   hairwhip --headless --autoplay [--seed N] [--fps 60] [--max-seconds 120]
+//   hairwhip --headless --autoplay [--seed N] [--fps 60] [--max-seconds 120]   (a replay: its script's end)
 //   hairwhip --headless --input run.json      pointer events at times
 //   ... --trace out.jsonl                     one JSON line per event, sound, log line, SDK call, scene load
 //   ... --screenshot out.png [--at SECONDS]   an offscreen frame in headless runs
@@ -30,7 +30,9 @@ struct Options {
     std::uint64_t seed = 1;
     int fps = 60;
     bool fpsGiven = false;  // a window then steps by 1/fps instead of by the clock
-    double maxSeconds = 120.0;
+    int msaa = 0;           // samples of the window's and the page's frame; 0: by the GL renderer
+    // 0 (not given): 120 s, or for a replay as long as its script.
+    double maxSeconds = 0.0;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> trace;
     std::optional<std::filesystem::path> screenshot;

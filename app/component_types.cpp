@@ -43,6 +43,7 @@
 #include "level/breakable_wall.h"
 #include "level/collectible.h"
 #include "level/end_scene_director_controller.h"
+#include "level/end_scene_hair_whip.h"
 #include "level/ending_area_trigger.h"
 #include "level/enemy_control.h"
 #include "level/enemy_movement.h"
@@ -74,6 +75,8 @@
 #include "ui/in_game_ui_model.h"
 #include "ui/in_game_ui_view.h"
 #include "ui/run_coins_text.h"
+#include "ui/coin_total_text.h"
+#include "ui/hair_meter.h"
 #include "ui/post_game_ui_controller.h"
 #include "ui/post_game_ui_model.h"
 #include "ui/post_game_ui_view.h"
@@ -89,6 +92,7 @@ void RegisterComponentTypes() {
     CoinsManager::StaticType();
     Collectible::StaticType();
     EndSceneDirectorController::StaticType();
+    EndSceneHairWhip::StaticType();
     EndingAreaTrigger::StaticType();
     EnemyControl::StaticType();
     EnemyMovement::StaticType();
@@ -114,6 +118,8 @@ void RegisterComponentTypes() {
     PostGameUIController::StaticType();
     RazorObstacle::StaticType();
     RunCoinsText::StaticType();
+    CoinTotalText::StaticType();
+    HairMeter::StaticType();
     SFXPlayer::StaticType();
     Tobrisk::ObjectPooling::ObjectPool::StaticType();
     Tobrisk::ObjectPooling::ObjectPoolManager::StaticType();

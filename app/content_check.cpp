@@ -17,6 +17,7 @@
 #include "engine/scene/asset_database.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/world.h"
+#include "engine/services/json_limits.h"
 #include "engine/timeline/playable_director.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_scaler.h"
@@ -119,20 +120,18 @@ private:
     }
 
     void CheckLayout(const std::string& p_file) {
-        std::ifstream in(m_dir / p_file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const LevelLayout layout = ParseLevelLayout(text.str(), p_file);
+        std::string text;
+        if (const auto problem = engine::json_limits::ReadFile(m_dir / p_file, engine::json_limits::kMaxContentBytes, text))
+            throw LayoutError(p_file + ": " + problem->text);
+        const LevelLayout layout = ParseLevelLayout(text, p_file);
         const json laidOut = LayOutLevel(layout, m_dir, p_file);
         // The scene laid out from this text must be the one shipped.
         for (const char* scene : {kLevelSceneFile, "scenes/Walkthrough.json"}) {
-            std::ifstream sceneIn(m_dir / scene, std::ios::binary);
-            if (!sceneIn) continue;
             json shipped;
             try {
-                shipped = json::parse(sceneIn);
-            } catch (const json::exception&) {
-                continue;  // reported when the scene itself is checked
+                shipped = engine::json_limits::ReadJsonFile(m_dir / scene);
+            } catch (const engine::LoadError&) {
+                continue;  // missing, or reported when the scene itself is checked
             }
             if (!ImportedFrom(shipped, p_file)) continue;
             if (shipped != laidOut)

@@ -1,6 +1,13 @@
 #include "app/game_session.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/audio/null_audio_device.h"
+#include "engine/services/json_limits.h"
 #include "engine/render/screen.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
@@ -14,6 +21,32 @@ namespace {
 constexpr engine::Vector2 kBotFinger{540, 700};
 
 bool ValidPointer(int p_pointer) { return p_pointer >= 0 && p_pointer < InputRecorder::kPointers; }
+
+// A finger stays on the game screen whatever a script adds up to, so that no sum of drags
+// reaches infinity (and the player a position of NaN).
+engine::Vector2 OnScreen(engine::Vector2 p_position) {
+    const auto keep = [](float p_value, float p_max) {
+        return std::isnan(p_value) ? 0.0f : std::clamp(p_value, 0.0f, p_max);
+    };
+    return {keep(p_position.x, static_cast<float>(kGameScreenWidth)),
+            keep(p_position.y, static_cast<float>(kGameScreenHeight))};
+}
+
+// An output the play will write: refused now, naming it, rather than lost at the end. Only
+// examined (stat never blocks), so that a pipe in its place cannot hang the start.
+void CheckOutputPath(const std::filesystem::path& p_path, const std::string& p_what) {
+    const auto refuse = [&](const std::string& p_why) {
+        throw InputError("cannot write the " + p_what + " to " + p_path.string() + ": " + p_why);
+    };
+    struct stat info {};
+    if (::stat(p_path.c_str(), &info) == 0) {
+        if (const char* kind = engine::json_limits::NotRegular(info.st_mode)) refuse(std::string("it is ") + kind);
+    }
+    const std::filesystem::path folder = p_path.has_parent_path() ? p_path.parent_path() : ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) refuse("there is no folder " + folder.string());
+    if (::access(folder.c_str(), W_OK) != 0) refuse("the folder " + folder.string() + " cannot be written to");
+}
 
 }  // namespace
 
@@ -29,11 +62,23 @@ GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
         m_watched = LoadWatchedRun(*m_options.watch);
         m_script = m_watched->input;
     }
-    if (m_options.record) m_recorder.emplace();
+    m_timeLimit = ComputeTimeLimit();
+    if (m_options.screenshot) CheckOutputPath(*m_options.screenshot, "screenshot");
+    if (m_options.trace) CheckOutputPath(*m_options.trace, "trace");
+    if (m_options.record) {
+        CheckOutputPath(*m_options.record, "recording");
+        m_recorder.emplace();
+        std::string error;
+        if (!m_recorder->Write(*m_options.record, 0.0, false, error))
+            throw InputError("cannot write the recording to " + m_options.record->string() + ": " + error);
+    }
 
     engine::Random::InitState(m_options.seed);
     engine::Screen::SetSize(kGameScreenWidth, kGameScreenHeight);
-    if (m_options.trace) m_trace.emplace(*m_options.trace);
+    if (m_options.trace) {
+        m_trace.emplace(*m_options.trace);
+        if (!m_trace->isOpen()) throw InputError("cannot write the trace to " + m_options.trace->string());
+    }
     if (m_options.dataDir) {
         std::error_code ec;
         std::filesystem::create_directories(*m_options.dataDir, ec);
@@ -59,14 +104,12 @@ GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
     }
     engine::AudioDevice::SetCurrent(p_audio);
 
-    m_coinsBefore = m_store->GetInt("CoinsCount");
     m_world = std::make_unique<engine::World>();
     RegisterContentScenes(*m_world, {.onLevelLoaded = [this](const GameLevel& p_level) {
                                          m_level = p_level;
                                          OnLevelBuilt();
                                      }});
-    if (!m_world->LoadSceneNow(kLaunchSceneName))
-        engine::Log::Error("\"" + std::string(kLaunchSceneName) + "\" did not load", "GameSession");
+    m_world->LoadSceneNow(kLaunchSceneName);  // a failure ends the play at its first step
     // A frame that takes no time: the start screen makes its view, so that PLAY can be pressed
     // from the very start of the play.
     m_world->Step(0.0f);
@@ -90,13 +133,32 @@ GameSession::~GameSession() {
     engine::SettingsStore::SetCurrent(m_previousStore);
 }
 
+std::int32_t GameSession::EarnedCoins() const {
+    // This game's own: the total also grows by what other games on the data folder save.
+    return static_cast<std::int32_t>(m_store->added("CoinsCount"));
+}
+
+void GameSession::WriteRecording(bool p_final) {
+    m_nextRecordingWrite = m_world->timeAsDouble() + kRecordingWriteSeconds;
+    std::string error;
+    // Written whole each time, ending with a quit now: a crash leaves a recording that replays
+    // the play up to here.
+    if (!m_recorder->Write(*m_options.record, m_world->timeAsDouble(), p_final, error) && error != m_recordingError) {
+        engine::Log::Error("the recording could not be written to " + m_options.record->string() + ": " + error,
+                           "GameSession");
+        m_recordingError = error;
+    }
+}
+
 void GameSession::OnLevelBuilt() {
     m_store->Flush();  // a (re)load ends the run before it: its coins are stored before play goes on
-    m_stats.BeginRun(m_level, m_store->GetInt("CoinsCount"));
+    if (m_recorder) WriteRecording(false);
+    m_stats.BeginRun(m_level, EarnedCoins());
 }
 
 void GameSession::PointerDown(int p_pointer, engine::Vector2 p_position) {
     if (!ValidPointer(p_pointer) || m_quit) return;
+    p_position = OnScreen(p_position);
     if (m_recorder) m_recorder->Down(m_world->timeAsDouble(), p_pointer, p_position);
     m_race->Down(m_world->timeAsDouble(), p_pointer, p_position);
     m_fingers[p_pointer] = p_position;
@@ -106,6 +168,7 @@ void GameSession::PointerDown(int p_pointer, engine::Vector2 p_position) {
 
 void GameSession::PointerMove(int p_pointer, engine::Vector2 p_position) {
     if (!ValidPointer(p_pointer) || !m_down[p_pointer] || m_quit) return;
+    p_position = OnScreen(p_position);
     // Movements add up in floats as a replay adds them, so the replay sees the same positions.
     const engine::Vector2 movement = p_position - m_fingers[p_pointer];
     if (movement.x == 0 && movement.y == 0) return;
@@ -181,8 +244,14 @@ void GameSession::FeedBot() {
     }
 }
 
+void GameSession::ThrowIfLoadFailed() const {
+    // A content file that cannot be read ends the play as a bad file at the start does.
+    if (!m_world->loadFailure().empty()) throw engine::LoadError(m_world->loadFailure());
+}
+
 void GameSession::Step(float p_dt) {
     if (m_quit) return;
+    ThrowIfLoadFailed();
     if (m_script) {
         FeedScript();
         if (m_scriptQuit) return;
@@ -194,7 +263,9 @@ void GameSession::Step(float p_dt) {
     if (m_recorder) m_recorder->Frame(p_dt);
     m_race->BeforeStep(*m_world, p_dt);
     m_world->Step(p_dt);
-    m_stats.Refresh(m_level, m_store->GetInt("CoinsCount"));
+    ThrowIfLoadFailed();
+    if (m_recorder && m_world->timeAsDouble() >= m_nextRecordingWrite) WriteRecording(false);
+    m_stats.Refresh(m_level, EarnedCoins());
     m_race->AfterStep(*m_world, m_level, m_stats, *m_store);
     if (m_level.player) m_lastPlayer = m_level.player->transform().position();
 }
@@ -206,10 +277,22 @@ bool GameSession::resultScreenShown() const {
            (screen->FailSplashScreen && screen->FailSplashScreen->activeSelf());
 }
 
-bool GameSession::Done() const {
+double GameSession::ComputeTimeLimit() const {
+    if (m_options.maxSeconds > 0) return m_options.maxSeconds;
+    if (!m_script) return kDefaultTimeLimit;
+    // A replay runs to its script's end, however long the play it recorded.
+    double frames = 0;
+    for (const float dt : m_script->frameTimes) frames += dt;
+    const double lastEvent = m_script->events.empty() ? 0.0 : m_script->events.back().time;
+    return std::max({kDefaultTimeLimit, frames + 1.0, lastEvent + kSettleSeconds + 60.0});
+}
+
+bool GameSession::TimeLimitPassed() const {
+    return m_world->timeAsDouble() + 0.5 / m_options.fps >= m_timeLimit;
+}
+
+bool GameSession::OwnEnd() const {
     const double now = m_world->timeAsDouble();
-    // A recorded quit ends the play at once: no step follows it, not even to a capture's time.
-    if (m_scriptQuit || now + 0.5 / m_options.fps >= m_options.maxSeconds) return true;
     // A capture asked for at a time is waited for, even on a screen nobody presses.
     if (m_options.screenshot && now + 0.5 / m_options.fps < m_options.screenshotAt) return false;
     const bool atResult = m_stats.finished() && resultScreenShown();
@@ -224,6 +307,15 @@ bool GameSession::Done() const {
     return false;
 }
 
+bool GameSession::Done() const {
+    // A recorded quit ends the play at once: no step follows it, not even to a capture's time.
+    return m_scriptQuit || TimeLimitPassed() || OwnEnd();
+}
+
+bool GameSession::CutByTimeLimit() const {
+    return !m_scriptQuit && TimeLimitPassed() && !OwnEnd() && (m_script || m_options.autoplay);
+}
+
 void GameSession::Quit() {
     if (m_quit) return;
     // The last record of a play: where the player got to, for whoever reads the trace alone.
@@ -231,9 +323,9 @@ void GameSession::Quit() {
         engine::Trace::Emit("quit", {{"player", {m_lastPlayer.x, m_lastPlayer.y, m_lastPlayer.z}}});
     m_world->Quit();
     m_quit = true;
-    if (m_recorder && m_options.record) {
+    if (m_recorder) {
         m_recorder->Quit(m_world->timeAsDouble());
-        m_recorder->Write(*m_options.record);
+        WriteRecording(true);
     }
     m_saved = m_store->Flush();  // waits for the writer, so "saved" is what is on disk
     if (!m_saved)
@@ -250,13 +342,14 @@ RunSummary GameSession::Summary() const {
         s.hairLength = s.runs.back().hairLength;
     }
     s.coinsTotal = m_store->GetInt("CoinsCount");
-    s.coinsAdded = s.coinsTotal - m_coinsBefore;
+    s.coinsAdded = EarnedCoins();
     s.frames = m_world->frameCount();
     s.simulatedSeconds = m_world->timeAsDouble();
     s.wallSeconds = m_quit ? m_wallSeconds
                            : std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
     s.player = m_lastPlayer;
     s.saved = m_saved;
+    s.timeLimitReached = CutByTimeLimit();
     return s;
 }
 

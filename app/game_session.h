@@ -8,7 +8,9 @@
 // world with "Launch" and "Game_Scene", and loads "Launch": the start screen waits for a press
 // of "StartButton". An input script's events and the autoplay bot's decisions are fed in at the
 // start of each frame, before live input of the same frame. With --record, every input of the
-// play and every frame's length are written down as an input script at the end.
+// play and every frame's length are written down as an input script, as the play goes (see
+// input_recorder.h). Output paths (--record, --trace, --screenshot) that cannot be written are
+// refused at the start with an InputError naming them.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -41,6 +43,10 @@ class GameSession {
 public:
     // After the last script event a run is given this long to settle before a headless play ends.
     static constexpr double kSettleSeconds = 1.0;
+    // A recording is written again every so often (game time) and at every run's start.
+    static constexpr double kRecordingWriteSeconds = 2.0;
+    // A play without --max-seconds ends by then, unless a script plays longer.
+    static constexpr double kDefaultTimeLimit = 120.0;
 
     // Reads the input script first: a bad one throws InputError before anything is touched.
     // p_audio: the sound device to play on (not owned); null for the silent recording device.
@@ -57,7 +63,8 @@ public:
     bool PressButton(const std::string& p_name);
 
     // One frame: due script or bot input, then the world's step. p_dt is ignored while the
-    // script carries recorded frame times.
+    // script carries recorded frame times. Throws engine::LoadError (naming the file and the
+    // place) once a scene failed to load: the play cannot go on, and the coins stay stored.
     void Step(float p_dt);
     // The length the next frame should have: the recorded one while the script has them.
     float FrameTime(float p_fallback) const;
@@ -88,13 +95,24 @@ private:
     void FeedScript();
     void FeedBot();
     void OnLevelBuilt();
+    std::int32_t EarnedCoins() const;
+    void ThrowIfLoadFailed() const;
+    void WriteRecording(bool p_final);
+    double ComputeTimeLimit() const;
+    bool TimeLimitPassed() const;
+    // The play reached its own end: the script's, the bot's result screen.
+    bool OwnEnd() const;
+    bool CutByTimeLimit() const;
 
     Options m_options;
     std::optional<InputScript> m_script;
     std::size_t m_nextEvent = 0;
     std::size_t m_nextFrameTime = 0;
     bool m_scriptQuit = false;
+    double m_timeLimit = 0;
     std::optional<InputRecorder> m_recorder;
+    double m_nextRecordingWrite = 0;
+    std::string m_recordingError;
     std::array<engine::Vector2, InputRecorder::kPointers> m_fingers{};
     std::array<bool, InputRecorder::kPointers> m_down{};
 
@@ -108,7 +126,6 @@ private:
     engine::PublisherSdk* m_previousSdk = nullptr;
     std::unique_ptr<engine::AudioDevice> m_silentAudio;
 
-    std::int32_t m_coinsBefore = 0;
     GameLevel m_level;
     AutoplayBot m_bot;
     RunStats m_stats;  // before the world, which goes first

@@ -1,9 +1,9 @@
 #include "app/input_recorder.h"
 
-#include <fstream>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/services/log.h"
+#include "engine/services/atomic_file.h"
 
 namespace app {
 namespace {
@@ -36,7 +36,7 @@ void InputRecorder::Quit(double p_time) {
     m_script.events.push_back({p_time, InputEvent::Kind::Quit, 0, {}, {}});
 }
 
-std::string InputRecorder::ToJson() const {
+std::string InputRecorder::ToJson(std::optional<double> p_quitAt) const {
     // Floats go out as the doubles they are, which read back to the same floats.
     std::string out = "{\"events\": [";
     for (std::size_t i = 0; i < m_script.events.size(); ++i) {
@@ -53,20 +53,21 @@ std::string InputRecorder::ToJson() const {
         if (e.pointer != 0) j["pointer"] = e.pointer;
         out += (i ? ",\n  " : "\n  ") + j.dump();
     }
+    const bool endsWithQuit = !m_script.events.empty() && m_script.events.back().kind == InputEvent::Kind::Quit;
+    if (p_quitAt && !endsWithQuit) {
+        nlohmann::ordered_json j;
+        j["t"] = std::max(*p_quitAt, m_script.events.empty() ? 0.0 : m_script.events.back().time);
+        j["quit"] = true;
+        out += (m_script.events.empty() ? "\n  " : ",\n  ") + j.dump();
+    }
     out += "\n],\n\"frameTimes\": " + nlohmann::json(m_script.frameTimes).dump() + "}\n";
     return out;
 }
 
-bool InputRecorder::Write(const std::filesystem::path& p_path) const {
-    std::ofstream out(p_path, std::ios::binary | std::ios::trunc);
-    out << ToJson();
-    out.flush();
-    if (!out) {
-        engine::Log::Error("the recording could not be written to " + p_path.string(), "InputRecorder");
-        return false;
-    }
+bool InputRecorder::Write(const std::filesystem::path& p_path, std::optional<double> p_quitAt, bool p_final,
+                          std::string& r_error) const {
     // Nothing logged on success: a replay's trace must not differ from the play's by this line.
-    return true;
+    return engine::WriteFileAtomically(p_path, ToJson(p_quitAt), r_error, {.makeFolder = false, .sync = p_final});
 }
 
 }  // namespace app

@@ -1,8 +1,11 @@
 #pragma once
 // InputRecorder: writes down every input of a play (pointer events, button presses by name) at
 // the game time it reached the world, and the length of every frame, as an input script that
-// replays the play exactly (see input_script.h).
+// replays the play exactly (see input_script.h). The play's session writes it as the play goes,
+// each time whole and atomically, ending with a quit at the time of writing: a crash loses at
+// most the last moments, and what is left replays up to them.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +27,13 @@ public:
     void Frame(float p_dt) { m_script.frameTimes.push_back(p_dt); }
 
     const InputScript& script() const { return m_script; }
-    // The script as JSON text, one event a line.
-    std::string ToJson() const;
-    // False with a logged error when the file cannot be written.
-    bool Write(const std::filesystem::path& p_path) const;
+    // The script as JSON text, one event a line; with p_quitAt, ending with a quit then unless
+    // it ends with one already.
+    std::string ToJson(std::optional<double> p_quitAt = std::nullopt) const;
+    // Replaces the file atomically (synced when p_final); false with r_error set when it cannot
+    // be written.
+    bool Write(const std::filesystem::path& p_path, std::optional<double> p_quitAt, bool p_final,
+               std::string& r_error) const;
 
 private:
     InputScript m_script;

@@ -15,6 +15,8 @@
 #include "engine/scene/scene_file.h"
 #include "engine/scene/serialization_context.h"
 #include "engine/scene/world.h"
+#include "engine/services/atomic_file.h"
+#include "engine/services/json_limits.h"
 #include "level/level_loader.h"
 
 namespace app {
@@ -23,6 +25,37 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kPieces = ".123456789*ABCsdxrweET!F";
+
+// Far past any level the game plays (level 1: 120 lines, 200 pieces, a 260 KB scene), and low
+// enough that no layout can make a scene the game refuses or take long to lay out.
+constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxRows = 5000;
+constexpr int kMaxGap = 1000;
+constexpr int kMaxLanes = 32;
+constexpr std::size_t kMaxPieces = 3000;
+constexpr int kMaxCoins = 10000;
+constexpr float kMaxStart = 1000.0f;
+constexpr float kMinSpacing = 0.1f;
+constexpr float kMaxSpacing = 100.0f;
+constexpr float kMaxFinishZ = 10000.0f;  // platforms every 10 units up to it
+
+// Text from the file as a message shows it: bytes that are not printable ASCII as \xNN.
+std::string Escaped(std::string_view p_text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : p_text.substr(0, 60)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        }
+    }
+    if (p_text.size() > 60) out += "...";
+    return out;
+}
 
 [[noreturn]] void Fail(const std::string& p_source, int p_line, int p_column, const std::string& p_message) {
     throw LayoutError(p_source + ":" + std::to_string(p_line) + ":" + std::to_string(p_column) + ": " + p_message);
@@ -56,6 +89,15 @@ bool ParseNumber(const std::string& p_text, float& r_value) {
     }
 }
 
+// A frame reference stays inside the content folder.
+bool InsideContent(const std::string& p_path) {
+    const std::filesystem::path relative(p_path);
+    if (p_path.empty() || relative.is_absolute() || relative.has_root_name()) return false;
+    for (const auto& part : relative)
+        if (part == "..") return false;
+    return true;
+}
+
 bool ParseCount(const std::string& p_text, int& r_value) {
     if (p_text.empty() || p_text.size() > 6) return false;
     for (char ch : p_text)
@@ -69,6 +111,10 @@ bool ParseCount(const std::string& p_text, int& r_value) {
 LevelLayout ParseLevelLayout(const std::string& p_text, const std::string& p_source) {
     LevelLayout layout;
     layout.source = p_source;
+    if (p_text.size() > kMaxTextBytes)
+        Fail(p_source, 1, 1, "the layout is " + std::to_string(p_text.size()) + " bytes, more than the limit of " +
+                                 std::to_string(kMaxTextBytes));
+    std::size_t pieces = 0;
     std::istringstream in(p_text);
     std::string raw;
     int lineNo = 0;
@@ -88,32 +134,45 @@ LevelLayout ParseLevelLayout(const std::string& p_text, const std::string& p_sou
             if (tokens.size() != 2) Fail(p_source, lineNo, head.column, "\"" + head.text + "\" takes one value");
             const Token& value = tokens[1];
             if (head.text == "frame") {
+                if (!InsideContent(value.text))
+                    Fail(p_source, lineNo, value.column,
+                         "the frame \"" + Escaped(value.text) + "\" must be a path inside the content folder");
                 layout.frame = value.text;
             } else {
                 float number = 0;
                 if (!ParseNumber(value.text, number))
-                    Fail(p_source, lineNo, value.column, "\"" + value.text + "\" is not a number");
-                if (head.text == "spacing" && !(number > 0.0f))
-                    Fail(p_source, lineNo, value.column, "the spacing must be above 0");
+                    Fail(p_source, lineNo, value.column, "\"" + Escaped(value.text) + "\" is not a number");
+                if (head.text == "spacing" && !(number >= kMinSpacing && number <= kMaxSpacing))
+                    Fail(p_source, lineNo, value.column, "the spacing must be from 0.1 to 100");
+                if (head.text == "start" && !(number >= -kMaxStart && number <= kMaxStart))
+                    Fail(p_source, lineNo, value.column, "the start must be from -1000 to 1000");
                 (head.text == "start" ? layout.start : layout.spacing) = number;
             }
             continue;
         }
         if (head.text == "gap") {
             int count = 0;
-            if (tokens.size() != 2 || !ParseCount(tokens[1].text, count) || count < 1)
-                Fail(p_source, lineNo, head.column, "\"gap\" takes a number of empty rows (1 or more)");
+            if (tokens.size() != 2 || !ParseCount(tokens[1].text, count) || count < 1 || count > kMaxGap)
+                Fail(p_source, lineNo, head.column, "\"gap\" takes a number of empty rows (1 to 1000)");
+            if (layout.rows.size() + static_cast<std::size_t>(count) > kMaxRows)
+                Fail(p_source, lineNo, head.column, "the layout has more than " + std::to_string(kMaxRows) + " rows");
             for (int i = 0; i < count; ++i) layout.rows.push_back({lineNo, {}, std::nullopt});
             continue;
         }
         LayoutRow row;
         row.line = lineNo;
+        if (layout.rows.size() >= kMaxRows)
+            Fail(p_source, lineNo, head.column, "the layout has more than " + std::to_string(kMaxRows) + " rows");
+        if (head.text.size() > static_cast<std::size_t>(kMaxLanes))
+            Fail(p_source, lineNo, head.column, "a row has at most " + std::to_string(kMaxLanes) + " lanes");
         bool finish = false, other = false;
         for (std::size_t i = 0; i < head.text.size(); ++i) {
             const char piece = head.text[i];
             const int column = head.column + static_cast<int>(i);
             if (kPieces.find(piece) == std::string_view::npos)
-                Fail(p_source, lineNo, column, std::string("unknown piece '") + piece + "' (see the legend)");
+                Fail(p_source, lineNo, column, "unknown piece '" + Escaped(std::string_view(&piece, 1)) + "' (see the legend)");
+            if (piece != '.' && piece != 'F' && ++pieces > kMaxPieces)
+                Fail(p_source, lineNo, column, "the layout has more than " + std::to_string(kMaxPieces) + " pieces");
             finish = finish || piece == 'F';
             other = other || (piece != 'F' && piece != '.');
             row.cells.push_back({piece, column});
@@ -123,7 +182,8 @@ LevelLayout ParseLevelLayout(const std::string& p_text, const std::string& p_sou
             const Token& note = tokens[t];
             int coins = 0;
             if (note.text.rfind("coins=", 0) != 0 || !ParseCount(note.text.substr(6), coins))
-                Fail(p_source, lineNo, note.column, "unknown note \"" + note.text + "\" (only coins=N)");
+                Fail(p_source, lineNo, note.column, "unknown note \"" + Escaped(note.text) + "\" (only coins=N)");
+            if (coins > kMaxCoins) Fail(p_source, lineNo, note.column + 6, "coins=N takes at most 10000");
             row.coins = coins;
         }
         if (width < 0) {
@@ -138,6 +198,10 @@ LevelLayout ParseLevelLayout(const std::string& p_text, const std::string& p_sou
         layout.rows.push_back(std::move(row));
     }
     if (layout.finishRow < 0) Fail(p_source, lineNo + 1, 1, "the layout has no finish row (F)");
+    const float finishZ = layout.RowZ(static_cast<std::size_t>(layout.finishRow));
+    if (!(finishZ >= 0.0f && finishZ <= kMaxFinishZ))
+        Fail(p_source, layout.rows[static_cast<std::size_t>(layout.finishRow)].line, 1,
+             "the finish is at z = " + std::to_string(finishZ) + "; it must be from 0 to 10000");
     return layout;
 }
 
@@ -325,25 +389,23 @@ json LayOutLevel(const LevelLayout& p_layout, const std::filesystem::path& p_con
 
 void WriteLevelScene(const std::filesystem::path& p_contentDir, const std::filesystem::path& p_layoutFile,
                      const std::filesystem::path& p_sceneFile) {
-    std::ifstream in(p_layoutFile, std::ios::binary);
-    if (!in) throw LayoutError(p_layoutFile.string() + ": cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (const auto problem = engine::json_limits::ReadFile(p_layoutFile, kMaxTextBytes, text))
+        throw LayoutError(p_layoutFile.string() + ": " + problem->text);
     std::string levelPath = p_layoutFile.lexically_normal().lexically_relative(p_contentDir.lexically_normal()).generic_string();
     if (levelPath.empty() || levelPath.rfind("..", 0) == 0) levelPath = p_layoutFile.filename().generic_string();
-    const LevelLayout layout = ParseLevelLayout(text.str(), p_layoutFile.string());
+    const LevelLayout layout = ParseLevelLayout(text, p_layoutFile.string());
     const json scene = LayOutLevel(layout, p_contentDir, levelPath);
+    const std::string bytes = scene.dump(2) + '\n';
+    if (bytes.size() > engine::json_limits::kMaxContentBytes)
+        throw LayoutError(p_layoutFile.string() + ": the level's scene would be " + std::to_string(bytes.size()) +
+                          " bytes, more than the " + std::to_string(engine::json_limits::kMaxContentBytes) +
+                          " the game reads");
     // Written beside and renamed over, so a failed write leaves the old scene whole (and two
     // builds writing at once each rename a whole file).
-    std::filesystem::path temporary = p_sceneFile;
-    temporary += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw LayoutError(p_sceneFile.string() + ": cannot be written");
-        out << scene.dump(2) << '\n';
-        if (!out) throw LayoutError(p_sceneFile.string() + ": cannot be written");
-    }
-    std::filesystem::rename(temporary, p_sceneFile);
+    std::string error;
+    if (!engine::WriteFileAtomically(p_sceneFile, bytes, error, {.makeFolder = false, .sync = false}))
+        throw LayoutError(p_sceneFile.string() + ": cannot be written: " + error);
 }
 
 }  // namespace app

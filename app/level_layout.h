@@ -15,6 +15,10 @@
 //   e  enemy walking a short beat across its lane     E  enemy walking across the runway
 //   T  whip-tutorial volume across the runway          !  affirmation sign
 //   F  the finish (a row of its own, the last one)
+// Bounds, far past any real level, so that no text makes a scene the game refuses: at most 1 MiB
+// of text, 5000 rows, 32 lanes, 3000 pieces; start -1000 to 1000, spacing 0.1 to 100, gap 1 to
+// 1000, coins 0 to 10000, the finish at z 0 to 10000; the frame a path inside the content
+// folder. Mistakes name line and column; bytes that are not printable come back as \xNN.
 // docs/CONTENT.md tells the whole of it.
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>

@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
         const app::RunSummary& summary = *played;
         std::puts(summary.ToJson().c_str());
         if (!summary.saved) std::fputs("hairwhip: the coin total could not be saved\n", stderr);
+        if (summary.timeLimitReached)
+            std::fprintf(stderr, "hairwhip: the play was cut by the time limit (--max-seconds) at %.2f s, before its end\n",
+                         summary.simulatedSeconds);
     } catch (const app::InputError& e) {
         std::fprintf(stderr, "hairwhip: %s\n", e.what());
         return 2;

@@ -18,6 +18,8 @@ int PlayedEndScene(const GameLevel& p_level) {
 
 RunStats::RunStats() {
     PlayerWhipControl::OnWhipStart.Subscribe<&RunStats::OnWhipStart>(this);
+    PlayerWhipControl::OnWhipEnd.Subscribe<&RunStats::OnWhipEnd>(this);
+    PlayerHairControl::OnHairLengthUpdate.Subscribe<&RunStats::OnHairLengthUpdate>(this);
     EnemyControl::OnEnemyKill.Subscribe<&RunStats::OnEnemyKill>(this);
     PlayerCollecting::OnHatPickup.Subscribe<&RunStats::OnHatPickup>(this);
     EndingAreaTrigger::OnPlayerEnter.Subscribe<&RunStats::OnPlayerEnter>(this);
@@ -26,6 +28,8 @@ RunStats::RunStats() {
 
 RunStats::~RunStats() {
     PlayerWhipControl::OnWhipStart.Unsubscribe<&RunStats::OnWhipStart>(this);
+    PlayerWhipControl::OnWhipEnd.Unsubscribe<&RunStats::OnWhipEnd>(this);
+    PlayerHairControl::OnHairLengthUpdate.Unsubscribe<&RunStats::OnHairLengthUpdate>(this);
     EnemyControl::OnEnemyKill.Unsubscribe<&RunStats::OnEnemyKill>(this);
     PlayerCollecting::OnHatPickup.Unsubscribe<&RunStats::OnHatPickup>(this);
     EndingAreaTrigger::OnPlayerEnter.Unsubscribe<&RunStats::OnPlayerEnter>(this);
@@ -39,17 +43,29 @@ void RunStats::BeginRun(GameLevel& p_level, std::int32_t p_coins) {
     m_coinsAtStart = p_coins;
     m_finishCrossed = false;
     m_win.reset();
+    m_hair = p_level.hair;
+    m_contactsBracketed = false;
+    m_bladeContact = false;
+    m_whipSwinging = false;
     // The level's player goes with the level, and these lists with it: nothing to undo later.
     if (p_level.collecting) p_level.collecting->OnHairCollect.Subscribe<&RunStats::OnHairCollect>(this);
+    if (p_level.animation) p_level.animation->OnWhipHit.Subscribe<&RunStats::OnWhipHit>(this);
     if (p_level.hairCut) {
-        p_level.hairCut->OnBuzzSawHit.Subscribe<&RunStats::OnCut>(this);
-        p_level.hairCut->OnRazorHit.Subscribe<&RunStats::OnCut>(this);
+        p_level.hairCut->OnBuzzSawHit.Subscribe<&RunStats::OnBladeContact>(this);
+        p_level.hairCut->OnRazorHit.Subscribe<&RunStats::OnBladeContact>(this);
     }
 }
 
 void RunStats::Refresh(const GameLevel& p_level, std::int32_t p_coins) {
     RunRecord* run = Current();
     if (!run) return;
+    CloseBladeContact();
+    if (!m_contactsBracketed && p_level.hairCut) {
+        // By now the hair control has taken its place on the cut trigger: these come after it.
+        m_contactsBracketed = true;
+        p_level.hairCut->OnBuzzSawHit.Subscribe<&RunStats::OnBladeContactDone>(this);
+        p_level.hairCut->OnRazorHit.Subscribe<&RunStats::OnBladeContactDone>(this);
+    }
     if (!m_wallsFound && p_level.player) {
         // Found once the level stands, so that walls made by the level's own set-up count too.
         m_wallsFound = true;
@@ -69,8 +85,16 @@ void RunStats::Refresh(const GameLevel& p_level, std::int32_t p_coins) {
     }
 }
 
-void RunStats::OnWhipStart() {
+void RunStats::OnWhipStart() { m_whipSwinging = true; }
+void RunStats::OnWhipHit() {
+    if (!m_whipSwinging) return;
+    m_whipSwinging = false;
     if (RunRecord* run = Current()) ++run->whips;
+}
+void RunStats::OnWhipEnd() {
+    if (!m_whipSwinging) return;
+    m_whipSwinging = false;
+    if (RunRecord* run = Current()) ++run->whipsCancelled;
 }
 void RunStats::OnEnemyKill() {
     if (RunRecord* run = Current()) ++run->enemies;
@@ -83,8 +107,22 @@ void RunStats::OnEndSceneFinish(bool p_win) { m_win = p_win; }
 void RunStats::OnHairCollect(const HairColor&) {
     if (RunRecord* run = Current()) ++run->pickups;
 }
-void RunStats::OnCut(engine::Vector3) {
-    if (RunRecord* run = Current()) ++run->cuts;
+void RunStats::OnBladeContact(engine::Vector3) {
+    CloseBladeContact();
+    if (!m_hair) return;
+    m_bladeContact = true;
+    m_lengthAtContact = m_hair->normalizedLength();
+}
+void RunStats::OnHairLengthUpdate(engine::Vector3) {
+    if (!m_bladeContact || !m_hair) return;
+    m_bladeContact = false;
+    if (RunRecord* run = Current()) ++(m_hair->normalizedLength() < m_lengthAtContact ? run->cuts : run->grazes);
+}
+void RunStats::OnBladeContactDone(engine::Vector3) { CloseBladeContact(); }
+void RunStats::CloseBladeContact() {
+    if (!m_bladeContact) return;
+    m_bladeContact = false;
+    if (RunRecord* run = Current()) ++run->grazes;
 }
 
 }  // namespace app

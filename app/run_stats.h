@@ -1,8 +1,15 @@
 #pragma once
 // RunStats: counts what happens in the runs of one play, for the summary. A run begins each
-// time "Game_Scene" is loaded. Whips, struck enemies, hats, the finish and the end of the end
-// scene come from the static game events; hair pickups and cuts from the level's player; broken
-// walls by looking at the level's walls, which only ever go inactive when struck.
+// time "Game_Scene" is loaded. Struck enemies, hats, the finish and the end of the end scene come
+// from the static game events; hair pickups, blade contacts and whip strikes from the level's
+// player; broken walls by looking at the level's walls, which only ever go inactive when struck.
+//
+// Counted as they came out, not as they were tried: a blade contact is a cut when the hair came
+// out of it shorter, else a graze (the blade met the hair's trigger at or beyond the tip); a whip
+// counts when it reached its strike, and as cancelled when it ended before it. A blade contact is
+// bracketed by two handlers of the cut trigger's callbacks, one before the hair control's (made
+// when the level is built, before it becomes active) and one after it (made on the run's first
+// refresh); the hair control's length update between them is the cut.
 #include <optional>
 #include <vector>
 
@@ -35,16 +42,28 @@ private:
     RunRecord* Current() { return m_runs.empty() ? nullptr : &m_runs.back(); }
 
     void OnWhipStart();
+    void OnWhipHit();
+    void OnWhipEnd();
     void OnEnemyKill();
     void OnHatPickup(std::int32_t p_hat);
     void OnPlayerEnter();
     void OnEndSceneFinish(bool p_win);
     void OnHairCollect(const HairColor& p_color);
-    void OnCut(engine::Vector3 p_point);
+    void OnBladeContact(engine::Vector3 p_point);
+    void OnHairLengthUpdate(engine::Vector3 p_point);
+    void OnBladeContactDone(engine::Vector3 p_point);
+    // Ends a blade contact that changed no length: a graze.
+    void CloseBladeContact();
 
     std::vector<RunRecord> m_runs;
     std::vector<engine::Ref<BreakableWall>> m_walls;
     bool m_wallsFound = false;
+    engine::Ref<PlayerHairControl> m_hair;
+    bool m_contactsBracketed = false;  // the after-handlers are on the cut trigger
+    bool m_bladeContact = false;       // between a blade contact and its outcome
+    float m_lengthAtContact = 0.0f;
+    bool m_whipSwinging = false;  // started, neither struck nor ended
+
     std::int32_t m_coinsAtStart = 0;
     bool m_finishCrossed = false;
     std::optional<bool> m_win;

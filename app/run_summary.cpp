@@ -23,6 +23,9 @@ std::string RunSummary::ToJson(bool p_withWall) const {
     if (p_withWall) j["wallSeconds"] = Round(wallSeconds, 1e3);
     j["player"] = {{"x", Round(player.x, 1e4)}, {"y", Round(player.y, 1e4)}, {"z", Round(player.z, 1e4)}};
     j["saved"] = saved;
+    // Only then, so that other summaries read as before; like the wall time, left out of the
+    // line runs are compared by (a replay of a cut play ends by its recorded quit).
+    if (timeLimitReached && p_withWall) j["timeLimitReached"] = true;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const RunRecord& r : runs) {
         nlohmann::ordered_json one;
@@ -33,7 +36,9 @@ std::string RunSummary::ToJson(bool p_withWall) const {
         one["pickups"] = r.pickups;
         one["hats"] = r.hats;
         one["cuts"] = r.cuts;
+        one["grazes"] = r.grazes;
         one["whips"] = r.whips;
+        one["whipsCancelled"] = r.whipsCancelled;
         one["enemies"] = r.enemies;
         one["walls"] = r.walls;
         list.push_back(std::move(one));

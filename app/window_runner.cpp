@@ -9,6 +9,7 @@
 #include "engine/services/log.h"
 #include "platform/audio/openal_audio_device.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/gl/sample_count.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/letterbox_target.h"
 
@@ -40,7 +41,7 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& p_options, const
         r->m_renderer.reset();
         return nullptr;
     }
-    r->m_target = std::make_unique<platform::LetterboxTarget>();
+    r->m_target = std::make_unique<platform::LetterboxTarget>(platform::ChooseSamplesForCurrentContext(p_options.msaa));
 
     std::string soundError;
     r->m_speakers = platform::OpenAlAudioDevice::OpenDefault(soundError);

@@ -1,9 +1,10 @@
 // The renderer drawing a frame of the game as the autoplay plays it (the run stepped to mid-level:
 // player, hair, pickups, enemies, HUD), into an offscreen EGL context at phone sizes. Mesa's
 // software rasteriser takes its thread count from LP_NUM_THREADS, read when the context is made:
-// run once as is (all threads) and once with LP_NUM_THREADS=1. The third argument is the
-// multisampling (4 as in the window and the captures, 1 for the cheapest frame). Reports draw
-// calls per frame.
+// run once as is (all threads) and once with LP_NUM_THREADS=1. The fourth argument switches the
+// renderer's savings (culling, coarse round meshes) off (0) or on (1). The third is the
+// multisampling (4 as in the captures, 1 for the cheapest frame). Reports draw calls, meshes
+// and their triangles submitted per frame, and the meshes left out (past the fog, out of view).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@ namespace {
 void BM_RenderFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const int samples = static_cast<int>(state.range(2));
+    const bool savings = state.range(3) != 0;
     std::string error;
     auto context = platform::GlContext::CreateHeadless({width, height, samples}, error);
     if (!context) {
@@ -32,6 +34,10 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     renderer->SetTargetSize(width, height);
+    if (!savings) {
+        renderer->SetCulling(false);
+        renderer->SetCoarseBelowPixels(0.0f, 0.0f);
+    }
     app::Options options;
     options.headless = true;
     options.autoplay = true;
@@ -46,17 +52,23 @@ void BM_RenderFrame(benchmark::State& state) {
         }
         state.counters["drawCalls"] = renderer->lastFrame().drawCalls;
         state.counters["meshes"] = renderer->lastFrame().meshes;
+        state.counters["triangles"] = renderer->lastFrame().meshTriangles;
+        state.counters["culled"] = renderer->lastFrame().culledMeshes;
     }
     renderer.reset();
     context.reset();
     std::filesystem::remove_all(options.dataDir.value());
 }
 BENCHMARK(BM_RenderFrame)
-    ->ArgNames({"w", "h", "samples"})
-    ->Args({540, 960, 4})
-    ->Args({1080, 1920, 4})
-    ->Args({540, 960, 1})
-    ->Args({1080, 1920, 1})
+    ->ArgNames({"w", "h", "samples", "savings"})
+    ->Args({540, 960, 4, 0})
+    ->Args({540, 960, 4, 1})
+    ->Args({540, 960, 2, 1})
+    ->Args({540, 960, 1, 1})
+    ->Args({1080, 1920, 4, 0})
+    ->Args({1080, 1920, 4, 1})
+    ->Args({1080, 1920, 2, 1})
+    ->Args({1080, 1920, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

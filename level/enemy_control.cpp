@@ -31,14 +31,9 @@ constexpr float kFacingDot = 0.99f;  // about 8.1 degrees
 // A leg shorter than this counts as zero length: the direction of a gap this small is mostly
 // rounding noise, and turning towards it would spin the enemy on the spot.
 constexpr float kReachedDistance = 1e-3f;
-// Beyond this distance from the main camera an enemy holds its walk where it is: nobody sees it,
-// and a long level then pays each frame only for the enemies near the view.
-constexpr float kWalkRange = 40.0f;
-// No camera comes faster than this, so a far enemy sleeps until the camera could be in range
-// (at most kLongestNap), and costs nothing in the frames between.
-constexpr float kApproachSpeed = 20.0f;
-constexpr float kShortestNap = 0.1f;
-constexpr float kLongestNap = 2.0f;
+// Past the fog (which hides everything 110 units from the camera) an enemy's moves are not
+// shown; the runway's animators cull at the same distance.
+constexpr float kWalkRange = 120.0f;
 
 }  // namespace
 
@@ -52,56 +47,77 @@ void EnemyControl::OnActivate() {
     if (!walkPositions.empty()) StartRoutine(MoveEnemy());
 }
 
-void EnemyControl::OnDeactivate() { StopAllRoutines(); }
+void EnemyControl::OnDeactivate() {
+    CatchUp();
+    StopAllRoutines();
+}
 
-float EnemyControl::FarNap() {
+bool EnemyControl::InView() {
     engine::Camera* viewer = m_viewer.get();
     if (!viewer || !viewer->isActiveAndEnabled()) {
         viewer = engine::Camera::main();
         m_viewer = viewer;
-        if (!viewer) return 0.0f;  // nothing to measure from: walk
+        if (!viewer) return true;
     }
-    const float beyond = engine::Vector3::Distance(viewer->transform().position(), transform().position()) - kWalkRange;
-    if (!(beyond > 0.0f)) return 0.0f;
-    return engine::Mathf::Clamp(beyond / kApproachSpeed, kShortestNap, kLongestNap);
+    return !((viewer->transform().position() - m_walkPosition).sqrMagnitude() > kWalkRange * kWalkRange);
+}
+
+void EnemyControl::ShowWalk(bool p_turned) {
+    if (!InView()) {
+        m_positionShown = false;
+        m_rotationShown = m_rotationShown && !p_turned;
+        return;
+    }
+    if (p_turned || !m_rotationShown) transform().SetRotation(m_walkRotation);
+    transform().SetPosition(m_walkPosition);
+    m_positionShown = m_rotationShown = true;
+}
+
+void EnemyControl::CatchUp() {
+    if (!m_rotationShown) transform().SetRotation(m_walkRotation);
+    if (!m_positionShown) transform().SetPosition(m_walkPosition);
+    m_positionShown = m_rotationShown = true;
 }
 
 engine::Routine EnemyControl::MoveEnemy() {
     std::size_t leg = 0;  // the leg counter, kept reduced modulo the path's length
-    const engine::Vector3 startPos = transform().position();
+    m_walkPosition = transform().position();
+    m_walkRotation = transform().rotation();
+    m_positionShown = m_rotationShown = true;
+    const engine::Vector3 startPos = m_walkPosition;
 
     while (!m_isDead) {
-        for (float nap = FarNap(); nap > 0.0f; nap = FarNap()) co_await engine::Seconds{nap};
         if (walkPositions.empty()) co_return;
         if (!(m_moveSpeed > 0.0f)) {
             co_await engine::NextFrame{};
             continue;
         }
-        const engine::Vector3 legStart = transform().position();
+        const engine::Vector3 legStart = m_walkPosition;
         leg = (leg + 1) % walkPositions.size();
         const engine::Vector3 target = startPos + walkPositions[leg].Position;
         const float distance = engine::Vector3::Distance(legStart, target);
         const float travelTime = distance / m_moveSpeed;
 
         if (!(distance > kReachedDistance) || !(travelTime > 0.0f)) {
-            transform().SetPosition(target);
+            m_walkPosition = target;
+            ShowWalk(false);
             co_await engine::NextFrame{};
             continue;
         }
 
         float legClock = 0.0f;
         while (legClock <= travelTime) {
-            for (float nap = FarNap(); nap > 0.0f; nap = FarNap()) co_await engine::Seconds{nap};
             const float dt = engine::Time::deltaTime();
-            const engine::Vector3 dir = (target - transform().position()).normalized();
+            const engine::Vector3 dir = (target - m_walkPosition).normalized();
             // Standing on the target leaves no direction to turn to.
-            if (dir != engine::Vector3::Zero() && engine::Vector3::Dot(dir, transform().forward()) <= kFacingDot) {
-                transform().SetRotation(engine::Quaternion::RotateTowards(
-                    transform().rotation(), engine::Quaternion::LookRotation(dir, engine::Vector3::Up()),
-                    m_rotSpeed * dt));
-            }
+            const bool turn = dir != engine::Vector3::Zero() &&
+                              engine::Vector3::Dot(dir, m_walkRotation * engine::Vector3::Forward()) <= kFacingDot;
+            if (turn)
+                m_walkRotation = engine::Quaternion::RotateTowards(
+                    m_walkRotation, engine::Quaternion::LookRotation(dir, engine::Vector3::Up()), m_rotSpeed * dt);
             const float f = engine::Mathf::Clamp01(legClock / travelTime);
-            transform().SetPosition(legStart + (target - legStart) * f);
+            m_walkPosition = legStart + (target - legStart) * f;
+            ShowWalk(turn);
             legClock += dt;
             co_await engine::NextFrame{};
         }
@@ -110,6 +126,7 @@ engine::Routine EnemyControl::MoveEnemy() {
 
 void EnemyControl::Break() {
     if (m_isDead) return;
+    CatchUp();
     StopAllRoutines();
     KillEnemy();
 }

@@ -19,15 +19,20 @@
 // - A speed that is not above 0 cannot cover a leg: the enemy stands where it is, in its pose,
 //   and the walk looks again each frame (a speed set above 0 later resumes it).
 //
-// An enemy more than 40 units from the main camera holds its walk where it stands (mid-leg,
-// its leg clock stopped) and looks again after a nap as long as the camera would need to come
-// that close at 20 units a second (0.1 to 2 s); so a long level costs per frame only what is near
-// the view. Without a main camera every enemy walks.
+// Beyond kWalkRange from the main camera (past the fog, where nobody sees it) an enemy walks
+// unseen: the walk goes on frame by frame in its own fields, with the same arithmetic as in view,
+// and only writing the transform (with its figure and collider below it) waits until the enemy is
+// back in range; so an enemy the player reaches stands exactly where it would had it been in view
+// all along, and a long level saves the moves of everything past the fog. A break or a
+// deactivation while unseen first puts the enemy where its walk has it. Without a main camera
+// every enemy is in view.
 #include <cstdint>
 #include <vector>
 
 #include "core/i_breakable.h"
 #include "engine/events/static_event.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/routine.h"
@@ -64,12 +69,22 @@ protected:
 
 private:
     void KillEnemy();
-    // 0 while the walk may go on; else how long to sleep before looking again.
-    float FarNap();
+    // Whether the walk's place is to be shown: within kWalkRange of the main camera, or no camera.
+    bool InView();
+    // Writes the walk's place to the transform when in view (the rotation only when it changed
+    // or was not shown yet).
+    void ShowWalk(bool p_turned);
+    // Puts the enemy where its walk has it, in view or not.
+    void CatchUp();
 
     engine::Ref<MenAnimation> m_manAnim;
     engine::Ref<engine::Collider> m_collider;
     engine::Ref<engine::Camera> m_viewer;  // the main camera the enemy last measured from
+    // Where the walk has the enemy, and whether the transform shows it.
+    engine::Vector3 m_walkPosition;
+    engine::Quaternion m_walkRotation;
+    bool m_positionShown = true;
+    bool m_rotationShown = true;
     bool m_isDead = false;
     float m_moveSpeed = 5.0f;  // units per second
     float m_rotSpeed = 50.0f;  // degrees per second

@@ -1,7 +1,11 @@
 # Shared by the set-up scripts: install missing Debian packages, configure and build.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Exported, so that scripts and tests started from here (ctest included) build as wide.
+export JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# The compiler cache, when there is one.
+LAUNCHER=()
+if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
 # ensure_packages [LIST]: the packages of LIST (default tools/packages.txt).
 ensure_packages() {
@@ -25,7 +29,9 @@ ensure_packages() {
 build_tree() {
     local dir="$1" type="$2"
     shift 2
-    cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+    # HAIRWHIP_WERROR=ON (CI sets it) makes every warning an error.
+    cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE="$type" -DHAIRWHIP_WERROR="${HAIRWHIP_WERROR:-OFF}" \
+        "${LAUNCHER[@]}" "$@" >/dev/null
     cmake --build "$ROOT/$dir" -j"$JOBS"
 }
 

@@ -46,13 +46,10 @@ void CoinsManager::ReturnCoinToPool(engine::SceneObject& p_coinObj) {
     pooler->ReturnObject(p_coinObj);
 }
 
-std::int32_t CoinsManager::GetCoinsCount() const { return engine::SettingsStore::Current().GetInt(kCoinsCountKey, 0); }
+std::int32_t CoinsManager::StoredCoinsCount() { return engine::SettingsStore::Current().GetInt(kCoinsCountKey, 0); }
 
 std::int32_t CoinsManager::AddCoins(std::int32_t p_count) {
-    const std::int32_t total = GetCoinsCount();
-    const std::int32_t added = std::max<std::int32_t>(p_count, 0);
-    const std::int32_t room = std::numeric_limits<std::int32_t>::max() - std::max<std::int32_t>(total, 0);
-    const std::int32_t newTotal = total + std::min(added, room);
-    engine::SettingsStore::Current().SetInt(kCoinsCountKey, newTotal);
-    return newTotal;
+    // Added, not set: games sharing the data folder each add their coins to the stored total.
+    engine::SettingsStore::Current().AddInt(kCoinsCountKey, std::max<std::int32_t>(p_count, 0));
+    return GetCoinsCount();
 }

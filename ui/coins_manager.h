@@ -30,7 +30,9 @@ public:
     static void ReturnCoinToPool(engine::SceneObject& p_coinObj);
 
     // The stored total, 0 when absent.
-    std::int32_t GetCoinsCount() const;
+    std::int32_t GetCoinsCount() const { return StoredCoinsCount(); }
+    // The same, for screens in scenes that hold no wallet (the start screen).
+    static std::int32_t StoredCoinsCount();
     // Adds max(p_count, 0) to the total, saturating at the largest 32-bit value; returns the
     // new total.
     std::int32_t AddCoins(std::int32_t p_count);

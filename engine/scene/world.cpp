@@ -628,7 +628,9 @@ bool World::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     for (const auto& [n, b] : m_sceneBuilders)
         if (n == name) builder = &b;
     if (!builder) {
-        Log::Error("Scene \"" + std::string(name) + "\" cannot be loaded: no scene of that name is known");
+        const std::string message = "Scene \"" + std::string(name) + "\" cannot be loaded: no scene of that name is known";
+        Log::Error(message);
+        if (m_loadFailure.empty()) m_loadFailure = message;
         return false;
     }
     // Build the new scene inactive first, so that a failed build leaves the current scenes whole.
@@ -639,7 +641,9 @@ bool World::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     try {
         (*builder)(*this);
     } catch (const std::exception& e) {
-        Log::Error("Scene \"" + std::string(name) + "\" failed to load: " + e.what());
+        const std::string message = "Scene \"" + std::string(name) + "\" failed to load: " + e.what();
+        Log::Error(message);
+        if (m_loadFailure.empty()) m_loadFailure = message;
         UnloadScene(scene);
         m_activeScene = previousActive;
         return false;

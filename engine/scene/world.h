@@ -102,6 +102,9 @@ public:
     // Loads now (start-up, tests). False, with a logged error, for an unknown name or a
     // builder that failed; nothing of a failed scene is left behind.
     bool LoadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    // The first scene load that failed ("Scene \"X\" failed to load: <file>: <place>: ..."), or
+    // empty: a play cannot go on past it.
+    const std::string& loadFailure() const { return m_loadFailure; }
     std::string_view pendingSceneLoad() const { return m_pendingLoad; }
     // An empty loaded scene; it becomes the active scene when there is none.
     Scene& CreateScene(std::string name);
@@ -224,6 +227,7 @@ private:
     std::string m_pendingLoad;
     LoadSceneMode m_pendingMode = LoadSceneMode::Single;
     bool m_hasPendingLoad = false;
+    std::string m_loadFailure;
 
     std::vector<SceneObject*> m_objects;  // owned
     std::vector<Ref<Object>> m_destroyQueue;

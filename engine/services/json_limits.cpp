@@ -138,11 +138,22 @@ void AppendShown(const json& p_value, std::string& r_out, int p_depth) {
 
 }  // namespace
 
+const char* NotRegular(unsigned p_mode) {
+    if (S_ISREG(p_mode)) return nullptr;
+    if (S_ISDIR(p_mode)) return "a folder";
+    if (S_ISFIFO(p_mode)) return "a pipe, not a file";
+    if (S_ISSOCK(p_mode)) return "a socket, not a file";
+    if (S_ISCHR(p_mode) || S_ISBLK(p_mode)) return "a device, not a file";
+    return "not a regular file";
+}
+
 std::optional<FileProblem> ReadFile(const std::filesystem::path& p_path, std::size_t p_maxBytes,
                                     std::string& r_bytes, bool* r_missing) {
     r_bytes.clear();
     if (r_missing) *r_missing = false;
-    const int fd = ::open(p_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe or a device in the file's place cannot hang the open; such
+    // files are refused before anything is read.
+    const int fd = ::open(p_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (r_missing && (error == ENOENT || error == ENOTDIR)) {
@@ -156,18 +167,17 @@ std::optional<FileProblem> ReadFile(const std::filesystem::path& p_path, std::si
         ~FdCloser() { ::close(fd); }
     } closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return FileProblem{"cannot be read: it is a folder"};
-        // Devices and pipes report no useful size; the read below stops them at the limit.
-        if (S_ISREG(info.st_mode)) {
-            const auto size = static_cast<std::uintmax_t>(info.st_size);
-            if (size > p_maxBytes)
-                return FileProblem{"is " + Bytes(static_cast<std::size_t>(size)) + ", more than the limit of " +
-                                       Bytes(p_maxBytes),
-                                   true};
-            r_bytes.reserve(static_cast<std::size_t>(size));
-        }
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        return FileProblem{std::string("cannot be read (") + std::strerror(error) + ")"};
     }
+    if (const char* kind = NotRegular(info.st_mode))
+        return FileProblem{std::string("cannot be read: it is ") + kind, false, !S_ISDIR(info.st_mode)};
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > p_maxBytes)
+        return FileProblem{"is " + Bytes(static_cast<std::size_t>(size)) + ", more than the limit of " + Bytes(p_maxBytes),
+                           true};
+    r_bytes.reserve(static_cast<std::size_t>(size));
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

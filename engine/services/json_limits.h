@@ -1,8 +1,9 @@
 #pragma once
 // Reading JSON that may be hostile: every file the game reads (settings, scenes, templates,
 // assets, input scripts) goes through here, so that no file can crash the game or hang it.
-// - Files above a size limit are refused before they are read (and devices that never end,
-//   like /dev/zero, are cut off at the limit).
+// - Files above a size limit are refused before they are read (and one growing while read is
+//   cut off at the limit); anything but a regular file (a pipe, a device, a socket) is refused
+//   at once, without blocking.
 // - Nesting is limited, so nothing downstream (printing, comparing) recurses without bound.
 // - A number beyond the range of a double is an error with its line and column, not infinity.
 // - Integers and floats convert only when they fit; a message shows at most a short excerpt.
@@ -30,6 +31,7 @@ inline constexpr std::size_t kMaxSoundBytes = std::size_t{64} << 20;
 struct FileProblem {
     std::string text;       // "is 20000000 bytes, more than the limit of 8388608 bytes"
     bool tooLarge = false;  // else the file could not be opened or read
+    bool notAFile = false;  // a pipe, a device or a socket in the file's place
 };
 // Reads the whole file into r_bytes, refusing one larger than p_maxBytes (checked by its size
 // first, then while reading). Returns what went wrong, or nothing. With r_missing given, a
@@ -40,6 +42,10 @@ std::optional<FileProblem> ReadFile(const std::filesystem::path& p_path, std::si
 // Parses p_text with the depth limit. On failure returns false and says where and what in
 // r_problem ("line 3, column 7: ..."); r_doc is left null.
 bool Parse(std::string_view p_text, nlohmann::json& r_doc, std::string& r_problem);
+
+// What a file of that kind (st_mode) is when it is not a regular file ("a pipe, not a file"), or
+// null for a regular file.
+const char* NotRegular(unsigned p_mode);
 
 // ReadFile then Parse; throws LoadError("<file>: ...") on any failure.
 nlohmann::json ReadJsonFile(const std::filesystem::path& p_path, std::size_t p_maxBytes = kMaxContentBytes);

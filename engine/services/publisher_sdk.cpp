@@ -1,10 +1,15 @@
 #include "engine/services/publisher_sdk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
+#include "engine/services/json_limits.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
 #include "engine/services/trace.h"
@@ -109,8 +114,8 @@ LocalPublisherSdk::LocalPublisherSdk(std::filesystem::path p_path) : m_path(std:
 
 LocalPublisherSdk::~LocalPublisherSdk()
 {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
+    if (m_fd >= 0) {
+        ::close(m_fd);
     }
 }
 
@@ -139,6 +144,55 @@ void LocalPublisherSdk::MissionFailed(const ParamMap& p_params)
     Append(MakeCall("MissionFailed", 0, p_params));
 }
 
+namespace {
+
+bool WriteAll(int p_fd, std::string_view p_bytes)
+{
+    while (!p_bytes.empty()) {
+        const ssize_t n = ::write(p_fd, p_bytes.data(), p_bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        p_bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LocalPublisherSdk::Open()
+{
+    const auto fail = [this](const std::string& p_why) {
+        m_failed = true;
+        Log::Error("cannot open analytics file \"" + m_path.string() + "\" (" + p_why +
+                   "); analytics calls are not written");
+        return false;
+    };
+    if (m_path.has_parent_path()) {
+        std::error_code ignored;  // a real problem shows in the open below
+        std::filesystem::create_directories(m_path.parent_path(), ignored);
+    }
+    m_fd = ::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (m_fd < 0) {
+        return fail(std::strerror(errno));
+    }
+    struct stat info {};
+    const char* kind = ::fstat(m_fd, &info) != 0 ? "cannot be examined" : json_limits::NotRegular(info.st_mode);
+    if (kind != nullptr) {
+        ::close(m_fd);
+        m_fd = -1;
+        return fail(std::string("it is ") + kind);
+    }
+    char last = '\n';
+    if (info.st_size > 0 && ::pread(m_fd, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+        WriteAll(m_fd, "\n");  // a killed game's half line ends here
+    }
+    return true;
+}
+
 void LocalPublisherSdk::Append(const SdkCall& p_call)
 {
     const nlohmann::json line = ToJson(p_call);
@@ -148,24 +202,18 @@ void LocalPublisherSdk::Append(const SdkCall& p_call)
     if (m_failed) {
         return;
     }
-    if (m_file == nullptr) {
-        if (m_path.has_parent_path()) {
-            std::error_code ignored;  // a real problem shows in the open below
-            std::filesystem::create_directories(m_path.parent_path(), ignored);
-        }
-        m_file = std::fopen(m_path.c_str(), "ab");
-        if (m_file == nullptr) {
-            const int error = errno;
-            m_failed = true;
-            Log::Error("cannot open analytics file \"" + m_path.string() + "\" (" + std::strerror(error) +
-                       "); analytics calls are not written");
-            return;
-        }
+    struct stat info {};
+    if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && info.st_nlink == 0) {
+        ::close(m_fd);  // deleted (or its folder): made again rather than written into nothing
+        m_fd = -1;
+    }
+    if (m_fd < 0 && !Open()) {
+        return;
     }
     // Parameter texts are the caller's: replace invalid UTF-8 rather than throw.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     text.push_back('\n');
-    if (std::fwrite(text.data(), 1, text.size(), m_file) != text.size() || std::fflush(m_file) != 0) {
+    if (!WriteAll(m_fd, text)) {
         const int error = errno;
         m_failed = true;
         Log::Error("cannot write analytics file \"" + m_path.string() + "\" (" + std::strerror(error) +

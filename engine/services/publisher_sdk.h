@@ -70,8 +70,11 @@ private:
 
 // The shipped SDK: appends one JSON line per call to a local file, e.g.
 //   {"call":"MissionStarted","mission":1,"params":{"Game 1 start":"Level 1"}}
-// The file (and its folder) is opened on the first call, in append mode, and flushed per line.
-// A failure to open or write is logged once as an error; the calls still reach the trace.
+// The file (and its folder) is opened on the first call, in append mode, one write per line.
+// A file deleted meanwhile (its folder too) is made again; a half-written last line left by a
+// killed game is ended first, so that the next record stands on a line of its own. Anything but
+// a regular file in its place is refused at once, without blocking. A failure to open or write
+// is logged once as an error; the calls still reach the trace.
 class LocalPublisherSdk final : public PublisherSdk {
 public:
     explicit LocalPublisherSdk(std::filesystem::path p_path);
@@ -91,9 +94,10 @@ public:
 
 private:
     void Append(const SdkCall& p_call);
+    bool Open();
 
     std::filesystem::path m_path;
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
     bool m_failed = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/services/settings_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,6 +59,32 @@ public:
 }  // namespace
 
 SettingsFileSystem::~SettingsFileSystem() = default;
+
+int SettingsFileSystem::Lock(const std::filesystem::path& p_lockFile, int& r_fd)
+{
+    r_fd = ::open(p_lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (r_fd < 0) {
+        return errno;
+    }
+#ifndef __EMSCRIPTEN__  // the page is the only game on its storage
+    while (::flock(r_fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            const int error = errno;
+            ::close(r_fd);
+            r_fd = -1;
+            return error;
+        }
+    }
+#endif
+    return 0;
+}
+
+void SettingsFileSystem::Unlock(int p_fd)
+{
+    if (p_fd >= 0) {
+        ::close(p_fd);  // drops the lock
+    }
+}
 
 SettingsFileSystem& SettingsFileSystem::Posix()
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The few file operations the settings writer makes, behind a seam so that tests can watch
 // their order (the temporary file is synced before it replaces the old one) or make them fail.
-// Each returns 0 on success, else an errno value; none may throw.
+// Each returns 0 on success, else an errno value; none may throw. The lock has a default (the
+// real one), so that a test seam need not pass it on.
 #include <filesystem>
 #include <string_view>
 
@@ -23,6 +24,10 @@ public:
     // Makes a rename inside the folder durable.
     virtual int SyncFolder(const std::filesystem::path& p_folder) = 0;
     virtual int Remove(const std::filesystem::path& p_path) = 0;
+    // Waits for the lock file's exclusive lock (made if missing); games on one data folder take
+    // turns with it. Released by Unlock, or by the system when the process dies.
+    virtual int Lock(const std::filesystem::path& p_lockFile, int& r_fd);
+    virtual void Unlock(int p_fd);
 
     // The real one, over POSIX calls.
     static SettingsFileSystem& Posix();

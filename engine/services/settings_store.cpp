@@ -101,6 +101,11 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& p_pat
 
 SettingsStore::~SettingsStore() = default;
 
+void SettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount)
+{
+    SetInt(p_key, SaturatedAdd(GetInt(p_key), p_amount));
+}
+
 bool SettingsStore::Flush()
 {
     const bool ok = Save();
@@ -148,6 +153,22 @@ void MemorySettingsStore::SetInt(const std::string& p_key, std::int32_t p_value)
     SetDirty(true);
 }
 
+void MemorySettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount)
+{
+    const std::int32_t before = GetInt(p_key);
+    const std::int32_t after = SaturatedAdd(before, p_amount);
+    MemorySettingsStore::SetInt(p_key, after);
+    if (after != before && HasKey(p_key)) {
+        m_added[p_key] += after - before;
+    }
+}
+
+std::int64_t MemorySettingsStore::added(const std::string& p_key) const
+{
+    const auto it = m_added.find(p_key);
+    return it != m_added.end() ? it->second : 0;
+}
+
 void MemorySettingsStore::DeleteKey(const std::string& p_key)
 {
     if (m_values.erase(p_key) > 0) {
@@ -184,13 +205,17 @@ void MemorySettingsStore::Load(SettingsMap p_values)
 FileSettingsStore::FileSettingsStore(std::filesystem::path p_path, SettingsFileSystem& p_fileSystem)
     : m_path(std::move(p_path)), m_fileSystem(p_fileSystem)
 {
+    LoadFile();
     // Started here, so that the first save in a frame does not pay for a new thread.
-    m_writer = std::make_unique<SettingsWriter>(m_path, m_fileSystem);
-    m_scratch.reserve(256);
+    m_writer = std::make_unique<SettingsWriter>(m_path, m_fileSystem, values());
+}
+
+void FileSettingsStore::LoadFile()
+{
     std::string text;
     bool missing = false;
     if (const auto readError = json_limits::ReadFile(m_path, json_limits::kMaxSettingsBytes, text, &missing)) {
-        if (readError->tooLarge) {
+        if (readError->tooLarge || readError->notAFile) {
             SetAsideCorrupt(readError->text, {});
             return;
         }
@@ -228,7 +253,8 @@ void FileSettingsStore::SetAsideCorrupt(const std::string& p_problem, SettingsMa
                    Quoted(*aside) + " and " + kept);
         // Written afresh at the next save, so that they outlive the file set aside.
         Load(std::move(p_salvaged));
-        SetDirty(!values().empty());
+        m_rewrite = !values().empty();
+        SetDirty(m_rewrite);
     } else {
         m_keepOff = true;
         Log::Error("settings file " + Quoted(m_path) + " is corrupt: " + p_problem +
@@ -259,19 +285,66 @@ bool FileSettingsStore::Fail(std::string p_message)
 
 void FileSettingsStore::Collect()
 {
-    if (!m_writer || m_writer->writtenUpTo() == m_seenWritten) {
+    if (!m_writer || !m_inFlight || !m_writer->idle()) {
         return;
     }
-    m_seenWritten = m_writer->writtenUpTo();
+    m_inFlight = false;
     std::string error;
     m_lastWriteOk = m_writer->LastResult(error);
     if (!m_lastWriteOk) {
+        // The changes come back, before those made since.
+        SettingsChanges& back = m_writer->TakeBack();
+        back.FoldIn(m_changes);
+        m_changes.Swap(back);
         Fail(error + "; keeping the values and retrying");
         SetDirty(true);
-    } else if (!m_lastError.empty()) {
+        return;
+    }
+    // The file as written, what other games saved included, with this game's newer changes.
+    Replace(m_writer->written());
+    m_changes.ApplyTo(mutableValues());
+    if (!m_lastError.empty()) {
         Log::Info("settings saved to " + Quoted(m_path) + " again");
         m_lastError.clear();
     }
+}
+
+void FileSettingsStore::SetInt(const std::string& p_key, std::int32_t p_value)
+{
+    const bool had = HasKey(p_key);
+    const std::int32_t before = GetInt(p_key);
+    MemorySettingsStore::SetInt(p_key, p_value);
+    if (HasKey(p_key) && (!had || before != p_value)) {
+        m_changes.Set(p_key, p_value);
+        SetDirty(true);
+    }
+}
+
+void FileSettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount)
+{
+    const bool had = HasKey(p_key);
+    const std::int32_t before = GetInt(p_key);
+    MemorySettingsStore::AddInt(p_key, p_amount);
+    if (HasKey(p_key) && (!had || GetInt(p_key) != before)) {
+        m_changes.Add(p_key, p_amount);
+        SetDirty(true);
+    }
+}
+
+void FileSettingsStore::DeleteKey(const std::string& p_key)
+{
+    if (HasKey(p_key)) {
+        MemorySettingsStore::DeleteKey(p_key);
+        m_changes.Delete(p_key);
+        SetDirty(true);
+    }
+}
+
+void FileSettingsStore::DeleteAll()
+{
+    MemorySettingsStore::DeleteAll();
+    m_changes.DeleteAll();
+    SetDirty(true);
 }
 
 bool FileSettingsStore::Save()
@@ -287,18 +360,35 @@ bool FileSettingsStore::Save()
         }
         return false;
     }
-    EncodeSettingsInto(values(), m_scratch);
-    m_writer->Submit(m_scratch);
+    if (m_inFlight) {
+        return m_lastWriteOk;  // these changes go in the write after the one under way
+    }
+    m_writer->Submit(m_changes);
+    m_inFlight = true;
+    m_rewrite = false;
     SetDirty(false);
     return m_lastWriteOk;
 }
 
 bool FileSettingsStore::Flush()
 {
-    Save();
-    if (m_writer) {
-        m_writer->WaitIdle();
-        Collect();
+    if (!m_keepOff && !dirty() && !m_inFlight && !values().empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(m_path, ec)) {
+            m_rewrite = true;  // deleted behind the game's back (its folder, perhaps): written again
+            SetDirty(true);
+        }
+    }
+    // A write under way when the flush came makes one more for the changes that waited.
+    for (int round = 0; round < 2; ++round) {
+        Save();
+        if (m_writer) {
+            m_writer->WaitIdle();
+            Collect();
+        }
+        if (!dirty() || !m_lastWriteOk || m_keepOff) {
+            break;
+        }
     }
     return SetFlushResult(!dirty() && m_lastWriteOk);
 }

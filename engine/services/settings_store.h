@@ -10,11 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/services/settings_changes.h"
 #include "engine/services/settings_file_system.h"
 
 namespace engine {
-
-using SettingsMap = std::map<std::string, std::int32_t>;
 
 class SettingsStore {
 public:
@@ -23,6 +22,10 @@ public:
     virtual bool HasKey(const std::string& p_key) const = 0;
     virtual std::int32_t GetInt(const std::string& p_key, std::int32_t p_defaultValue = 0) const = 0;
     virtual void SetInt(const std::string& p_key, std::int32_t p_value) = 0;
+    // Adds to the value (0 when missing), held within the 32-bit range. A file store adds the
+    // amount to whatever the file holds when it saves, so that games sharing the file each add
+    // what they earned (the coin total) instead of writing over each other's.
+    virtual void AddInt(const std::string& p_key, std::int32_t p_amount);
     virtual void DeleteKey(const std::string& p_key) = 0;
     virtual void DeleteAll() = 0;
     // Starts storing the changes, if any, and returns at once (cheap when there are none);
@@ -61,19 +64,27 @@ public:
     bool HasKey(const std::string& p_key) const override;
     std::int32_t GetInt(const std::string& p_key, std::int32_t p_defaultValue = 0) const override;
     void SetInt(const std::string& p_key, std::int32_t p_value) override;
+    void AddInt(const std::string& p_key, std::int32_t p_amount) override;
     void DeleteKey(const std::string& p_key) override;
     void DeleteAll() override;
     bool Save() override;
     bool Flush() override;
 
     const SettingsMap& values() const { return m_values; }
+    // What AddInt added to the key in this process, whatever others added to the file.
+    std::int64_t added(const std::string& p_key) const;
 
 protected:
     // Replaces every value as loaded from storage; the store is clean afterwards.
     void Load(SettingsMap p_values);
+    // Replaces every value, keeping the dirty mark (the file as others left it, with this
+    // game's changes on top).
+    void Replace(const SettingsMap& p_values) { m_values = p_values; }
+    SettingsMap& mutableValues() { return m_values; }
 
 private:
     SettingsMap m_values;
+    std::map<std::string, std::int64_t> m_added;
 };
 
 class SettingsWriter;
@@ -82,8 +93,11 @@ class SettingsWriter;
 // missing file is an empty store; a corrupt one (not JSON, too deep, too large, a value that
 // is no 32-bit integer) is reported, renamed to "<name>.corrupt" (or ".corrupt.N") and the
 // store starts with the values that read well, if any. Saving is done by a SettingsWriter
-// on its own thread: a temporary file in the same folder, synced, renamed over the old one, so a
-// killed game leaves either file whole, and a frame never waits for the disk.
+// on its own thread: under the folder's lock, this game's changes are applied to the file as
+// other games left it, written to a temporary file of this process, synced, renamed over the old
+// one, so a killed game leaves either file whole, and a frame never waits for the disk. After
+// each save the values are the file's (what other games saved included) with this game's
+// newer changes on top.
 class FileSettingsStore final : public MemorySettingsStore {
 public:
     explicit FileSettingsStore(std::filesystem::path p_path,
@@ -98,10 +112,15 @@ public:
     // Both create the folder if needed. Repeats of the same failure are logged once.
     bool Save() override;
     bool Flush() override;
+    void SetInt(const std::string& p_key, std::int32_t p_value) override;
+    void AddInt(const std::string& p_key, std::int32_t p_amount) override;
+    void DeleteKey(const std::string& p_key) override;
+    void DeleteAll() override;
 
     const std::filesystem::path& path() const { return m_path; }
 
 private:
+    void LoadFile();
     // Moves the bad file aside and keeps what could be salvaged from it.
     void SetAsideCorrupt(const std::string& p_problem, SettingsMap p_salvaged);
     // Reads back what the writer finished; a failure is logged (once) and retried.
@@ -113,7 +132,9 @@ private:
     std::unique_ptr<SettingsWriter> m_writer;
     std::uint64_t m_seenWritten = 0;
     bool m_lastWriteOk = true;
-    std::string m_scratch;  // the encoded file, its buffer reused
+    SettingsChanges m_changes;  // not yet handed to the writer
+    bool m_inFlight = false;    // handed over, not yet collected
+    bool m_rewrite = false;     // write the file even with no change (it was set aside or is gone)
     // A file is there that could neither be read nor moved aside: never write over it.
     bool m_keepOff = false;
     std::string m_lastError;

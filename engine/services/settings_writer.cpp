@@ -1,7 +1,15 @@
 #include "engine/services/settings_writer.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 #include <utility>
+
+#include "engine/services/atomic_file.h"
+#include "engine/services/json_limits.h"
+#include "engine/services/settings_store.h"
 
 namespace engine {
 
@@ -14,15 +22,14 @@ std::string ErrorText(int p_errno) { return std::generic_category().message(p_er
 
 }  // namespace
 
-SettingsWriter::SettingsWriter(std::filesystem::path p_path, SettingsFileSystem& p_fileSystem)
+SettingsWriter::SettingsWriter(std::filesystem::path p_path, SettingsFileSystem& p_fileSystem, SettingsMap p_known)
     : m_path(std::move(p_path)),
-      m_temp(m_path.string() + ".tmp"),
+      m_lockPath(m_path.string() + ".lock"),
       m_folder(m_path.parent_path()),
-      m_fileSystem(p_fileSystem)
+      m_fileSystem(p_fileSystem),
+      m_known(std::move(p_known))
 {
-    m_slots[0].bytes.reserve(256);
-    m_slots[1].bytes.reserve(256);
-    m_slots[2].bytes.reserve(256);
+    m_bytes.reserve(256);
 #ifndef ENGINE_SETTINGS_WRITER_INLINE
     m_thread = std::thread([this] { Run(); });
 #endif
@@ -32,23 +39,23 @@ SettingsWriter::~SettingsWriter()
 {
 #ifndef ENGINE_SETTINGS_WRITER_INLINE
     m_stop.store(true, std::memory_order_release);
-    m_middle.fetch_xor(kPoke, std::memory_order_acq_rel);
-    m_middle.notify_one();
+    m_wake.fetch_add(1, std::memory_order_acq_rel);
+    m_wake.notify_one();
     m_thread.join();
 #endif
 }
 
-void SettingsWriter::Submit(std::string& r_bytes)
+void SettingsWriter::Submit(SettingsChanges& r_changes)
 {
-    Slot& slot = m_slots[m_back];
-    slot.bytes.swap(r_bytes);
-    slot.sequence = ++m_submitted;
+    m_changes.Clear();
+    m_changes.Swap(r_changes);
+    ++m_submitted;
 #ifdef ENGINE_SETTINGS_WRITER_INLINE
-    Write(slot);
+    Write(m_submitted);
 #else
-    // An older hand-over still waiting in the middle comes back unwritten: this one is newer.
-    m_back = m_middle.exchange(m_back | kFresh, std::memory_order_acq_rel) & kIndex;
-    m_middle.notify_one();
+    m_handedOver.store(m_submitted, std::memory_order_release);
+    m_wake.fetch_add(1, std::memory_order_acq_rel);
+    m_wake.notify_one();
 #endif
 }
 
@@ -75,74 +82,127 @@ bool SettingsWriter::LastResult(std::string& r_error) const
 
 void SettingsWriter::Run()
 {
+    std::uint64_t done = 0;
     for (;;) {
-        const unsigned middle = m_middle.load(std::memory_order_acquire);
-        if ((middle & kFresh) != 0) {
-            // Only this thread clears the mark, so what comes back is fresh, and the newest.
-            m_front = m_middle.exchange(m_front, std::memory_order_acq_rel) & kIndex;
-            Write(m_slots[m_front]);
+        const std::uint64_t wake = m_wake.load(std::memory_order_acquire);
+        const std::uint64_t handedOver = m_handedOver.load(std::memory_order_acquire);
+        if (handedOver != done) {
+            done = handedOver;
+            Write(done);
             continue;
         }
         if (m_stop.load(std::memory_order_acquire)) {
             return;  // everything handed over is written
         }
-        m_middle.wait(middle, std::memory_order_acquire);
+        m_wake.wait(wake, std::memory_order_acquire);
     }
 }
 
-void SettingsWriter::Write(const Slot& p_slot)
+void SettingsWriter::Write(std::uint64_t p_sequence)
 {
     std::string error;
-    const bool ok = WriteOnce(p_slot.bytes, error);
+    const bool ok = WriteOnce(error);
     if (!ok) {
         std::lock_guard<std::mutex> lock(m_errorMutex);
-        m_error = std::move(error);
+        m_error = "cannot save settings to " + Quoted(m_path) + ": " + error;
     }
     m_lastOk.store(ok, std::memory_order_release);
-    m_written.store(p_slot.sequence, std::memory_order_release);
+    m_written.store(p_sequence, std::memory_order_release);
     m_written.notify_all();
 }
 
-bool SettingsWriter::WriteOnce(const std::string& p_bytes, std::string& r_error)
+bool SettingsWriter::ReadCurrent(SettingsMap& r_values, std::string& r_error)
 {
-    // Nothing here allocates unless something fails: the benchmarks count every thread.
-    const auto failure = [this, &r_error](const std::string& p_what, int p_errno) {
-        r_error = "cannot save settings to " + Quoted(m_path) + ": " + p_what + " (" + ErrorText(p_errno) + ")";
-        return false;
-    };
-    if (!m_folderReady && !m_folder.empty()) {
-        if (const int error = m_fileSystem.CreateFolders(m_folder)) {
-            return failure("cannot create folder " + Quoted(m_folder), error);
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) != 0) {
+        r_values = m_known;  // gone (its folder too, perhaps): what this game knew is written again
+        return true;
+    }
+    const Stamp now{info.st_dev, info.st_ino, info.st_size,
+                    static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    if (now == m_stamp) {
+        r_values = m_known;  // still the file this game wrote last: nobody saved since
+        return true;
+    }
+    std::string text;
+    bool missing = false;
+    if (const auto problem = json_limits::ReadFile(m_path, json_limits::kMaxSettingsBytes, text, &missing)) {
+        if (!problem->tooLarge) {
+            r_error = "cannot read it to add to it: " + problem->text;
+            return false;
+        }
+        text.clear();  // read as corrupt below
+    }
+    std::string decodeProblem;
+    SettingsMap salvaged;
+    if (missing || DecodeSettings(text, r_values, decodeProblem, &salvaged)) {
+        if (missing) r_values = m_known;
+        return true;
+    }
+    // Broken by something else since this game loaded it: what reads well, over what we knew.
+    r_values = m_known;
+    for (const auto& [key, value] : salvaged) r_values[key] = value;
+    return true;
+}
+
+void SettingsWriter::SweepTemporaries()
+{
+    // Under the lock no other game is writing: a temporary file there was left by a killed one.
+    m_swept = true;
+    DIR* dir = ::opendir(m_folder.empty() ? "." : m_folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsTemporaryNameOf(m_path, entry->d_name)) {
+            m_fileSystem.Remove(m_folder / entry->d_name);
         }
     }
-    m_folderReady = true;
-    int fd = -1;
-    if (const int error = m_fileSystem.OpenForWriting(m_temp, fd)) {
-        m_folderReady = false;  // it may have gone
-        return failure("cannot create " + Quoted(m_temp), error);
+    ::closedir(dir);
+}
+
+bool SettingsWriter::WriteOnce(std::string& r_error)
+{
+    int lockFd = -1;
+    int error = m_fileSystem.Lock(m_lockPath, lockFd);
+    if (error == ENOENT && !m_folder.empty()) {
+        // The folder was deleted during play: made again, with everything this game knew.
+        if (const int folderError = m_fileSystem.CreateFolders(m_folder)) {
+            r_error = "cannot create folder " + Quoted(m_folder) + " (" + ErrorText(folderError) + ")";
+            return false;
+        }
+        error = m_fileSystem.Lock(m_lockPath, lockFd);
     }
-    const char* step = nullptr;
-    int error = 0;
-    if ((error = m_fileSystem.WriteAll(fd, p_bytes)) != 0) {
-        step = "write";
-    } else if ((error = m_fileSystem.Sync(fd)) != 0) {
-        step = "sync";  // the bytes must be on disk before the name points at them
+    if (error != 0) {
+        r_error = "cannot lock " + Quoted(m_lockPath) + " (" + ErrorText(error) + ")";
+        return false;
     }
-    const int closeError = m_fileSystem.Close(fd);
-    if (step == nullptr && closeError != 0) {
-        step = "close";
-        error = closeError;
+    struct Unlocker {
+        SettingsFileSystem& fileSystem;
+        int fd;
+        ~Unlocker() { fileSystem.Unlock(fd); }
+    } unlocker{m_fileSystem, lockFd};
+
+    if (!m_swept) {
+        SweepTemporaries();
     }
-    if (step == nullptr && (error = m_fileSystem.Rename(m_temp, m_path)) != 0) {
-        step = "rename";
+    if (!ReadCurrent(m_merged, r_error)) {
+        return false;
     }
-    if (step != nullptr) {
-        m_fileSystem.Remove(m_temp);
-        return failure(std::string(step) + " failed", error);
+    m_changes.ApplyTo(m_merged);
+    EncodeSettingsInto(m_merged, m_bytes);
+    if (!WriteFileAtomically(m_path, m_bytes, r_error, {}, m_fileSystem)) {
+        return false;
     }
-    // A failure here loses nothing that a power cut a moment earlier would not, so it is not
-    // reported.
-    m_fileSystem.SyncFolder(m_folder);
+    m_known = m_merged;
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) == 0) {
+        m_stamp = {info.st_dev, info.st_ino, info.st_size,
+                   static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    } else {
+        m_stamp = {};
+    }
+    m_changes.Clear();
     return true;
 }
 

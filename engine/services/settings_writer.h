@@ -1,21 +1,28 @@
 #pragma once
 // Writes the settings file on a thread of its own, so that a save never stalls a frame.
 //
-// The main thread hands over the encoded file (Submit); a file handed over while another is
-// being written replaces any that still waits, so a burst of changes costs one more write, not
-// one each. Every write goes to "<file>.tmp", is synced, then renamed over the file (and the
-// folder synced), so a kill at any moment leaves either the old file or the new one, whole.
+// Any number of games may share the data folder. A save hands over what this game changed since
+// its last one (SettingsChanges); the writer takes the folder's lock ("<file>.lock"), reads the
+// file as the other games left it, applies the changes to it (an amount added to the coin total
+// adds to whatever total is there), writes the result atomically (see atomic_file.h) and lets go
+// of the lock. So no game's coins are lost, and no total reported saved is lowered by another.
+// A kill at any moment leaves the old file or the new one, whole; the lock dies with the process.
 //
-// The thread is the engine's own: it only writes files through the file-system seam, never logs
-// and never calls game code. The main thread reads the outcome back (writtenUpTo, LastResult) and
-// reports it. Where threads are not available, Submit writes at once.
+// The main thread hands over only while the writer is idle (idle()); changes made meanwhile wait
+// in the store and become one more write. After a hand-over is done, the main thread reads the
+// file as written (written()) or, on failure, takes the changes back (TakeBack) to retry them.
+//
+// The thread is the engine's own: it only touches files, never logs and never calls game code.
+// Where threads are not available, Submit writes at once.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 
+#include "engine/services/settings_changes.h"
 #include "engine/services/settings_file_system.h"
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -26,16 +33,19 @@ namespace engine {
 
 class SettingsWriter {
 public:
-    SettingsWriter(std::filesystem::path p_path, SettingsFileSystem& p_fileSystem);
+    // p_known: the file's values as the store read them; written when the file is found gone.
+    SettingsWriter(std::filesystem::path p_path, SettingsFileSystem& p_fileSystem, SettingsMap p_known = {});
     // Finishes what was handed over, then stops the thread.
     ~SettingsWriter();
     SettingsWriter(const SettingsWriter&) = delete;
     SettingsWriter& operator=(const SettingsWriter&) = delete;
 
-    // Takes the file's bytes from r_bytes, which gets back an old buffer in exchange, so that a
-    // steady stream of saves allocates nothing. Never blocks: no lock is taken, so a writer
-    // held up by the disk or the scheduler cannot hold up the frame.
-    void Submit(std::string& r_bytes);
+    // True when everything handed over is written or has failed: Submit may be called.
+    bool idle() const { return m_written.load(std::memory_order_acquire) == m_submitted; }
+    // Takes the changes from r_changes (which gets back an empty set whose buffers are reused,
+    // so that a steady stream of saves allocates nothing) and starts writing them. Only while
+    // idle; never blocks.
+    void Submit(SettingsChanges& r_changes);
     // Waits until everything handed over is written or has failed.
     void WaitIdle();
 
@@ -43,34 +53,43 @@ public:
     std::uint64_t writtenUpTo() const { return m_written.load(std::memory_order_acquire); }
     // The outcome of the latest finished write; on failure, what went wrong in r_error.
     bool LastResult(std::string& r_error) const;
+    // While idle after a successful write: the values in the file as written (others' included).
+    const SettingsMap& written() const { return m_known; }
+    // While idle after a failed write: its changes, to be handed over again.
+    SettingsChanges& TakeBack() { return m_changes; }
 
 private:
-    // Three buffers passed around by index: the main thread fills its own, swaps it with the
-    // middle one (marked fresh), and the writer swaps its own with a fresh middle one.
-    struct Slot {
-        std::string bytes;
-        std::uint64_t sequence = 0;
-    };
-    static constexpr unsigned kIndex = 3;
-    static constexpr unsigned kFresh = 4;
-    static constexpr unsigned kPoke = 8;  // flipped to wake the writer for stopping
-
     void Run();
-    void Write(const Slot& p_slot);
-    // One atomic replacement of the file; false with r_error set on failure.
-    bool WriteOnce(const std::string& p_bytes, std::string& r_error);
+    void Write(std::uint64_t p_sequence);
+    // One merge under the lock; false with r_error set on failure.
+    bool WriteOnce(std::string& r_error);
+    // The values on disk now; false with r_error set when the file is there but unreadable.
+    bool ReadCurrent(SettingsMap& r_values, std::string& r_error);
+    void SweepTemporaries();
 
     const std::filesystem::path m_path;
-    const std::filesystem::path m_temp;
+    const std::filesystem::path m_lockPath;
     const std::filesystem::path m_folder;
     SettingsFileSystem& m_fileSystem;
 
-    Slot m_slots[3];
-    unsigned m_back = 0;          // the main thread's
+    // The writer's while it is busy, the main thread's while it is idle.
+    SettingsChanges m_changes;
+    SettingsMap m_known;      // the file as last read or written by this game
+    SettingsMap m_merged;     // scratch, its nodes reused
+    std::string m_bytes;      // the encoded file, its buffer reused
+    // What identifies the file this game wrote last: unchanged, it need not be read again.
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        std::int64_t changedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    } m_stamp;
+    bool m_swept = false;
+
     std::uint64_t m_submitted = 0;  // the main thread's
-    unsigned m_front = 1;         // the writer's
-    bool m_folderReady = false;   // the writer's
-    std::atomic<unsigned> m_middle{2};
+    std::atomic<std::uint64_t> m_handedOver{0};
+    std::atomic<std::uint64_t> m_wake{0};  // bumped to wake the thread
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_written{0};
     std::atomic<bool> m_lastOk{true};

@@ -145,24 +145,30 @@ bool GlRenderer::Init(const GlRendererDef& p_def, std::string& r_error) {
     glGenBuffers(1, &m_instanceBuffer);
     m_instanceCapacityBytes = 0;
     for (int i = 0; i < kMeshCount; ++i) {
-        const PrimitiveMeshData data = PrimitiveMeshData::Build(static_cast<engine::PrimitiveMesh>(i));
-        MeshBuffers& mesh = m_meshes[i];
-        glGenVertexArrays(1, &mesh.vao);
-        glBindVertexArray(mesh.vao);
-        glGenBuffers(1, &mesh.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &mesh.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        mesh.indexCount = static_cast<int>(data.indices.size());
+        for (int detail = 0; detail < kDetails; ++detail) {
+            const int segments = PrimitiveMeshData::kFullSegments >> detail;
+            const PrimitiveMeshData data = PrimitiveMeshData::Build(static_cast<engine::PrimitiveMesh>(i), segments);
+            if (detail == 0)
+                for (const MeshVertex& v : data.vertices)
+                    m_meshRadius[i] = engine::Mathf::Max(m_meshRadius[i], v.position.magnitude());
+            MeshBuffers& mesh = m_meshes[i][detail];
+            glGenVertexArrays(1, &mesh.vao);
+            glBindVertexArray(mesh.vao);
+            glGenBuffers(1, &mesh.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            glGenBuffers(1, &mesh.ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(0));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+            mesh.indexCount = static_cast<int>(data.indices.size());
+        }
     }
     for (DynamicBuffer* buffer : {&m_worldBuffer, &m_screenBuffer}) {
         glGenVertexArrays(1, &buffer->vao);
@@ -219,12 +225,13 @@ void GlRenderer::Release() {
     if (m_instanceBuffer) glDeleteBuffers(1, &m_instanceBuffer);
     m_instanceBuffer = 0;
     m_instanceCapacityBytes = 0;
-    for (MeshBuffers& mesh : m_meshes) {
-        if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
-        if (mesh.vbo) glDeleteBuffers(1, &mesh.vbo);
-        if (mesh.ibo) glDeleteBuffers(1, &mesh.ibo);
-        mesh = {};
-    }
+    for (auto& details : m_meshes)
+        for (MeshBuffers& mesh : details) {
+            if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
+            if (mesh.vbo) glDeleteBuffers(1, &mesh.vbo);
+            if (mesh.ibo) glDeleteBuffers(1, &mesh.ibo);
+            mesh = {};
+        }
     for (DynamicBuffer* buffer : {&m_worldBuffer, &m_screenBuffer}) {
         if (buffer->vao) glDeleteVertexArrays(1, &buffer->vao);
         if (buffer->vbo) glDeleteBuffers(1, &buffer->vbo);
@@ -333,7 +340,22 @@ void GlRenderer::DrawScene(const engine::RenderSystem& p_scene, const engine::Ca
     glUniform3f(m_meshUniforms.eye, eye.x, eye.y, eye.z);
     glUniform2f(m_meshUniforms.fog, fogStart, fogEnd);
     glUniform3f(m_meshUniforms.fogColor, m_fogColor.r, m_fogColor.g, m_fogColor.b);
-    CollectMeshes(p_scene);
+    ViewVolume view;
+    // Rows of the view-projection: each clip plane is row 3 plus or minus another row.
+    for (int side = 0; side < 6; ++side) {
+        const int row = side / 2;
+        const float sign = side % 2 == 0 ? 1.0f : -1.0f;
+        float plane[4];
+        for (int c = 0; c < 4; ++c) plane[c] = viewProj(3, c) + sign * viewProj(row, c);
+        const float length = Vector3(plane[0], plane[1], plane[2]).magnitude();
+        for (int c = 0; c < 4; ++c) view.planes[side][c] = length > 0.0f ? plane[c] / length : 0.0f;
+    }
+    for (int c = 0; c < 4; ++c) view.viewZ[c] = viewProj(3, c);
+    view.eye = eye;
+    view.fogEnd = fogEnd;
+    // Projected size: the projection's vertical scale over half the viewport's height.
+    view.pixelsPerUnit = p_camera.projectionMatrix()(1, 1) * static_cast<float>(h) * 0.5f;
+    CollectMeshes(p_scene, view);
     UseBlending(false);
     DrawBatches(0);
     UseBlending(true);
@@ -356,7 +378,45 @@ void GlRenderer::DrawScene(const engine::RenderSystem& p_scene, const engine::Ca
     glDisable(GL_CULL_FACE);
 }
 
-void GlRenderer::AddMesh(const engine::MeshRenderer& r, float p_alpha) {
+bool GlRenderer::MaySee(const ViewVolume& p_view, Vector3 p_centre, float p_radius) {
+    // Past the fog's end every point of it is the fog's colour, over a background of that colour
+    // or over something farther still (and so fogged as well). A small margin for rounding.
+    const float far = p_view.fogEnd * 1.001f + p_radius;
+    if ((p_centre - p_view.eye).sqrMagnitude() > far * far) return false;
+    for (const auto& plane : p_view.planes)
+        if (plane[0] * p_centre.x + plane[1] * p_centre.y + plane[2] * p_centre.z + plane[3] < -p_radius * 1.001f)
+            return false;
+    return true;
+}
+
+int GlRenderer::DetailFor(const ViewVolume& p_view, int p_mesh, Vector3 p_centre, float p_radius) const {
+    const auto kind = static_cast<engine::PrimitiveMesh>(p_mesh);
+    if (kind != engine::PrimitiveMesh::Sphere && kind != engine::PrimitiveMesh::Capsule &&
+        kind != engine::PrimitiveMesh::Cylinder && kind != engine::PrimitiveMesh::Cone)
+        return 0;
+    const float z = p_view.viewZ[0] * p_centre.x + p_view.viewZ[1] * p_centre.y + p_view.viewZ[2] * p_centre.z +
+                    p_view.viewZ[3] - p_radius;  // the nearest it comes
+    if (!(z > 0.0f) || !(p_view.pixelsPerUnit > 0.0f)) return 0;
+    const float pixels = p_radius * p_view.pixelsPerUnit / z;
+    if (pixels < m_def.coarsestBelowPixels) return 2;
+    if (pixels < m_def.coarseBelowPixels) return 1;
+    return 0;
+}
+
+void GlRenderer::AddMesh(const engine::MeshRenderer& r, const ViewVolume& p_view, float p_alpha) {
+    const Matrix4x4 model = r.transform().localToWorldMatrix();
+    const int mesh = MeshIndex(r.mesh);
+    // The unit mesh's sphere under the model: its radius grows by the longest axis.
+    const Vector3 centre = model.GetPosition();
+    const float stretch = engine::Mathf::Sqrt(engine::Mathf::Max(
+        Vector3(model.m[0], model.m[1], model.m[2]).sqrMagnitude(),
+        engine::Mathf::Max(Vector3(model.m[4], model.m[5], model.m[6]).sqrMagnitude(),
+                           Vector3(model.m[8], model.m[9], model.m[10]).sqrMagnitude())));
+    const float radius = m_meshRadius[mesh] * stretch;
+    if (m_def.cull && !MaySee(p_view, centre, radius)) {
+        ++m_stats.culledMeshes;
+        return;
+    }
     const engine::Material* material = r.drawnMaterial();
     const bool hair = material && IsHairShader(material->shader());
     Color base = material && material->HasProperty(engine::Material::kMainColorProperty)
@@ -370,14 +430,14 @@ void GlRenderer::AddMesh(const engine::MeshRenderer& r, float p_alpha) {
         if (!(fill > 0.0f)) return;
         share = m_def.hairFullFill > 0.0f ? engine::Mathf::Min(fill / m_def.hairFullFill, 1.0f) : 1.0f;
     }
-    const Matrix4x4 model = r.transform().localToWorldMatrix();
     const float determinant = model.determinant();
     Matrix4x4 inverse;
     if (!(engine::Mathf::Abs(determinant) > 1e-12f) || !model.TryInverse(inverse)) return;  // flattened: no area
     const bool blended = hair || base.a < 1.0f;
     const int variant = hair ? 2 : (determinant < 0.0f ? 1 : 0);  // a mirroring scale turns the winding over
-    const int mesh = MeshIndex(r.mesh);
-    const int batch = ((blended ? 1 : 0) * kVariants + variant) * kMeshKinds + mesh;
+    // Hair keeps its full mesh: its cut edge runs across the rings.
+    const int detail = hair ? 0 : DetailFor(p_view, mesh, centre, radius);
+    const int batch = BatchIndex(blended ? 1 : 0, variant, mesh, detail);
 
     Instance instance{};
     for (int i = 0; i < 16; ++i) instance.model[i] = model.data()[i];
@@ -395,14 +455,16 @@ void GlRenderer::AddMesh(const engine::MeshRenderer& r, float p_alpha) {
         for (int k = 0; k < 3; ++k) instance.normal[c * 3 + k] = inverse.m[k * 4 + c];
     m_batches[batch].push_back(instance);
     ++m_stats.meshes;
+    m_stats.meshTriangles += m_meshes[mesh][detail].indexCount / 3;
+    if (detail > 0) ++m_stats.coarseMeshes;
 }
 
-void GlRenderer::CollectMeshes(const engine::RenderSystem& p_scene) {
+void GlRenderer::CollectMeshes(const engine::RenderSystem& p_scene, const ViewVolume& p_view) {
     for (auto& batch : m_batches) batch.clear();
-    p_scene.ForEachMeshRenderer([&](const engine::MeshRenderer& r) { AddMesh(r, 1.0f); });
+    p_scene.ForEachMeshRenderer([&](const engine::MeshRenderer& r) { AddMesh(r, p_view, 1.0f); });
     if (const engine::RenderOverlay* overlay = p_scene.overlay())
         for (const auto& r : overlay->meshes)
-            if (r && r->isActiveAndEnabled()) AddMesh(*r, overlay->alpha);
+            if (r && r->isActiveAndEnabled()) AddMesh(*r, p_view, overlay->alpha);
     m_instances.clear();
     for (int b = 0; b < kBatches; ++b) {
         m_batchStart[b] = static_cast<int>(m_instances.size());
@@ -421,22 +483,25 @@ void GlRenderer::CollectMeshes(const engine::RenderSystem& p_scene) {
 void GlRenderer::DrawBatches(int p_pass) {
     for (int variant = 0; variant < kVariants; ++variant) {
         for (int mesh = 0; mesh < kMeshKinds; ++mesh) {
-            const int batch = (p_pass * kVariants + variant) * kMeshKinds + mesh;
-            const auto count = static_cast<GLsizei>(m_batches[batch].size());
-            if (count == 0) continue;
-            const bool hair = variant == 2;
-            if (hair) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
-            glFrontFace(variant == 1 ? GL_CW : GL_CCW);
-            glUniform1f(m_meshUniforms.twoSided, hair ? 1.0f : 0.0f);
-            const StrandAxis axis = StrandAxisFor(static_cast<engine::PrimitiveMesh>(mesh));
-            glUniform4f(m_meshUniforms.strandAxis, axis.x, axis.y, axis.z, axis.w);
-            const MeshBuffers& buffers = m_meshes[mesh];
-            glBindVertexArray(buffers.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-            SetInstanceAttributes(static_cast<std::size_t>(m_batchStart[batch]) * sizeof(Instance), sizeof(Instance));
-            glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
-            ++m_stats.drawCalls;
+            for (int detail = 0; detail < kDetails; ++detail) {
+                const int batch = BatchIndex(p_pass, variant, mesh, detail);
+                const auto count = static_cast<GLsizei>(m_batches[batch].size());
+                if (count == 0) continue;
+                const bool hair = variant == 2;
+                if (hair) glDisable(GL_CULL_FACE);
+                else glEnable(GL_CULL_FACE);
+                glFrontFace(variant == 1 ? GL_CW : GL_CCW);
+                glUniform1f(m_meshUniforms.twoSided, hair ? 1.0f : 0.0f);
+                const StrandAxis axis = StrandAxisFor(static_cast<engine::PrimitiveMesh>(mesh));
+                glUniform4f(m_meshUniforms.strandAxis, axis.x, axis.y, axis.z, axis.w);
+                const MeshBuffers& buffers = m_meshes[mesh][detail];
+                glBindVertexArray(buffers.vao);
+                glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+                SetInstanceAttributes(static_cast<std::size_t>(m_batchStart[batch]) * sizeof(Instance),
+                                      sizeof(Instance));
+                glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+                ++m_stats.drawCalls;
+            }
         }
     }
     glEnable(GL_CULL_FACE);

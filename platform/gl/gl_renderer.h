@@ -13,8 +13,8 @@
 //      image files are loaded; a Filled image shows the left fillAmount of its rect), texts from
 //      the baked font atlas.
 //
-// Draw calls: meshes are instanced, one call per primitive, kind (plain, mirrored, hair) and
-// pass; all world lines, strands, shadows and particles are one call, all screen quads another.
+// Draw calls: meshes are instanced, one call per primitive, detail, kind (plain, mirrored, hair)
+// and pass; all world lines, strands, shadows and particles are one call, all screen quads another.
 //
 // Materials: "_BaseColor" (white when the material has none, or there is no material) lit by a
 // fixed sun, plus "_EmissionColor"; "_CheckerColor" with "_CheckerSize" > 0 chequers the surface
@@ -82,12 +82,24 @@ struct GlRendererDef {
     float hairFullFill = 20.0f;                          // "_FillAmount" that shows a whole strand
     engine::Color ropeColor{0.30f, 0.18f, 0.10f, 1.0f};
     float ropeWidth = 0.04f;
+    // Meshes wholly past the fog's end or outside the view are not submitted: they would draw
+    // nothing but the fog's colour, or nothing at all. Off only to check that frames are the same.
+    bool cull = true;
+    // Round primitives (sphere, capsule, cylinder, cone) drawn with fewer segments when small on
+    // screen: a bounding radius under the first figure in target pixels gets half the segments,
+    // under the second a quarter. The outline then strays from the full mesh by under half a
+    // pixel. 0 and 0: always the full mesh.
+    float coarseBelowPixels = 40.0f;
+    float coarsestBelowPixels = 8.0f;
 };
 
 // What the last frame drew, for tests and the trace.
 struct GlFrameStats {
     int drawCalls = 0;    // every GL draw call of the frame
     int meshes = 0;       // meshes drawn (instances)
+    int meshTriangles = 0;  // triangles of those meshes
+    int culledMeshes = 0; // past the fog or outside the view, not submitted
+    int coarseMeshes = 0; // drawn with fewer segments
     int strands = 0;      // hair strands drawn
     int shadows = 0;      // blob shadows
     int lineSegments = 0; // line and rope segments
@@ -114,6 +126,12 @@ public:
 
     // Framebuffer pixels to draw into; 0 x 0 (the default) follows the screen size.
     void SetTargetSize(int p_width, int p_height);
+    // The savings of the def, switched for a check of what they change.
+    void SetCulling(bool p_on) { m_def.cull = p_on; }
+    void SetCoarseBelowPixels(float p_coarse, float p_coarsest) {
+        m_def.coarseBelowPixels = p_coarse;
+        m_def.coarsestBelowPixels = p_coarsest;
+    }
 
     void RenderFrame(engine::World& p_world, const engine::RenderSystem& p_scene) override;
     const GlFrameStats& lastFrame() const { return m_stats; }
@@ -141,16 +159,32 @@ private:
         std::size_t capacityBytes = 0;
     };
     static constexpr int kMeshKinds = 8;     // engine::PrimitiveMesh values
+    static constexpr int kDetails = 3;       // full, half and a quarter of the segments
     static constexpr int kVariants = 3;      // plain, mirrored, hair
     static constexpr int kPasses = 2;        // opaque, blended
-    static constexpr int kBatches = kMeshKinds * kVariants * kPasses;
+    static constexpr int kBatches = kMeshKinds * kDetails * kVariants * kPasses;
+    static int BatchIndex(int p_pass, int p_variant, int p_mesh, int p_detail) {
+        return ((p_pass * kVariants + p_variant) * kMeshKinds + p_mesh) * kDetails + p_detail;
+    }
+    // Sphere and plane tests against the main camera's view, made once a frame.
+    struct ViewVolume {
+        float planes[6][4];  // unit normals pointing in, and offsets
+        engine::Vector3 eye;
+        float fogEnd = 0.0f;
+        float pixelsPerUnit = 0.0f;  // at distance 1 along the view, on the target
+        float viewZ[4];              // the clip w row: distance along the view
+    };
+    // False when a sphere is wholly outside the view or past the fog.
+    static bool MaySee(const ViewVolume& p_view, engine::Vector3 p_centre, float p_radius);
+    int DetailFor(const ViewVolume& p_view, int p_mesh, engine::Vector3 p_centre, float p_radius) const;
 
     void Release();
     void DrawSky(const engine::Camera& p_camera);
     void DrawScene(const engine::RenderSystem& p_scene, const engine::Camera& p_camera, float p_scaleX, float p_scaleY);
-    void CollectMeshes(const engine::RenderSystem& p_scene);
-    // One mesh into its batch; p_alpha scales its colour's alpha (an overlay's see-through copy).
-    void AddMesh(const engine::MeshRenderer& p_renderer, float p_alpha);
+    void CollectMeshes(const engine::RenderSystem& p_scene, const ViewVolume& p_view);
+    // One mesh into its batch, unless it cannot be seen; p_alpha scales its colour's alpha (an
+    // overlay's see-through copy).
+    void AddMesh(const engine::MeshRenderer& p_renderer, const ViewVolume& p_view, float p_alpha);
     void DrawBatches(int p_pass);
     void BuildWorldGeometry(const engine::RenderSystem& p_scene, const engine::Camera& p_camera);
     void AddShadow(const engine::BlobShadow& p_shadow, engine::Vector3 p_right, engine::Vector3 p_forward);
@@ -185,7 +219,8 @@ private:
     int m_screenSize = -1;
     int m_screenAtlas = -1;
 
-    MeshBuffers m_meshes[kMeshKinds];  // by engine::PrimitiveMesh
+    MeshBuffers m_meshes[kMeshKinds][kDetails];  // by engine::PrimitiveMesh and detail
+    float m_meshRadius[kMeshKinds] = {};         // of a sphere round the unit mesh, about its origin
     unsigned m_instanceBuffer = 0;
     std::size_t m_instanceCapacityBytes = 0;
     DynamicBuffer m_worldBuffer;

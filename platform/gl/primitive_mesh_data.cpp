@@ -9,12 +9,13 @@ namespace {
 using engine::Vector3;
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 32;  // around the y axis
-constexpr int kRings = 16;     // pole to pole (even: the capsule splits at the equator)
 
 class Builder {
 public:
-    explicit Builder(PrimitiveMeshData& p_out) : m_out(p_out) {}
+    // Round shapes get p_segments around the y axis and half as many rings pole to pole (even:
+    // the capsule splits at the equator).
+    Builder(PrimitiveMeshData& p_out, int p_segments)
+        : m_out(p_out), segments(p_segments), rings(p_segments / 2 + p_segments / 2 % 2) {}
 
     std::uint16_t Vertex(Vector3 p_position, Vector3 p_normal) {
         m_out.vertices.push_back({p_position, p_normal});
@@ -39,11 +40,11 @@ public:
         Triangle(a, c, d);
     }
 
-    // Rows of kSegments + 1 vertices (the seam repeated), joined row to row.
+    // Rows of segments + 1 vertices (the seam repeated), joined row to row.
     void JoinRows(std::uint16_t p_first, int p_rows) {
-        constexpr int stride = kSegments + 1;
+        const int stride = segments + 1;
         for (int r = 0; r + 1 < p_rows; ++r)
-            for (int s = 0; s < kSegments; ++s) {
+            for (int s = 0; s < segments; ++s) {
                 const auto at = [&](int row, int seg) { return static_cast<std::uint16_t>(p_first + row * stride + seg); };
                 Triangle(at(r, s), at(r, s + 1), at(r + 1, s + 1));
                 Triangle(at(r, s), at(r + 1, s + 1), at(r + 1, s));
@@ -52,15 +53,16 @@ public:
 
     // One ring of the round shapes: latitude theta from the top pole, lifted by p_lift.
     void Ring(float p_theta, float p_lift) {
-        for (int s = 0; s <= kSegments; ++s) {
-            const float phi = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            const float phi = 2.0f * kPi * static_cast<float>(s) / segments;
             const Vector3 n(std::sin(p_theta) * std::cos(phi), std::cos(p_theta), std::sin(p_theta) * std::sin(phi));
             Vertex(n * 0.5f + Vector3(0.0f, p_lift, 0.0f), n);
         }
     }
 
-private:
     PrimitiveMeshData& m_out;
+    const int segments;
+    const int rings;
 };
 
 void BuildCube(Builder& b) {
@@ -76,24 +78,27 @@ void BuildCube(Builder& b) {
 }
 
 void BuildSphere(Builder& b, PrimitiveMeshData& out) {
+    const int rings = b.rings;
     const auto first = static_cast<std::uint16_t>(out.vertices.size());
-    for (int r = 0; r <= kRings; ++r) b.Ring(kPi * static_cast<float>(r) / kRings, 0.0f);
-    b.JoinRows(first, kRings + 1);
+    for (int r = 0; r <= rings; ++r) b.Ring(kPi * static_cast<float>(r) / rings, 0.0f);
+    b.JoinRows(first, rings + 1);
 }
 
 void BuildCapsule(Builder& b, PrimitiveMeshData& out) {
     // Two half spheres 1 apart; the rows joining them at the equator make the straight side.
+    const int rings = b.rings;
     const auto first = static_cast<std::uint16_t>(out.vertices.size());
-    for (int r = 0; r <= kRings / 2; ++r) b.Ring(kPi * static_cast<float>(r) / kRings, 0.5f);
-    for (int r = kRings / 2; r <= kRings; ++r) b.Ring(kPi * static_cast<float>(r) / kRings, -0.5f);
-    b.JoinRows(first, kRings + 2);
+    for (int r = 0; r <= rings / 2; ++r) b.Ring(kPi * static_cast<float>(r) / rings, 0.5f);
+    for (int r = rings / 2; r <= rings; ++r) b.Ring(kPi * static_cast<float>(r) / rings, -0.5f);
+    b.JoinRows(first, rings + 2);
 }
 
 void BuildCylinder(Builder& b, PrimitiveMeshData& out) {
+    const int segments = b.segments;
     const auto side = static_cast<std::uint16_t>(out.vertices.size());
     for (float y : {1.0f, -1.0f})
-        for (int s = 0; s <= kSegments; ++s) {
-            const float phi = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            const float phi = 2.0f * kPi * static_cast<float>(s) / segments;
             const Vector3 n(std::cos(phi), 0.0f, std::sin(phi));
             b.Vertex(n * 0.5f + Vector3(0.0f, y, 0.0f), n);
         }
@@ -102,12 +107,12 @@ void BuildCylinder(Builder& b, PrimitiveMeshData& out) {
         const Vector3 n(0.0f, y, 0.0f);
         const std::uint16_t centre = b.Vertex(n, n);
         const auto rim = static_cast<std::uint16_t>(out.vertices.size());
-        for (int s = 0; s < kSegments; ++s) {
-            const float phi = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s < segments; ++s) {
+            const float phi = 2.0f * kPi * static_cast<float>(s) / segments;
             b.Vertex({0.5f * std::cos(phi), y, 0.5f * std::sin(phi)}, n);
         }
-        for (int s = 0; s < kSegments; ++s)
-            b.Triangle(centre, static_cast<std::uint16_t>(rim + s), static_cast<std::uint16_t>(rim + (s + 1) % kSegments));
+        for (int s = 0; s < segments; ++s)
+            b.Triangle(centre, static_cast<std::uint16_t>(rim + s), static_cast<std::uint16_t>(rim + (s + 1) % segments));
     }
 }
 
@@ -146,10 +151,11 @@ void BuildSaw(Builder& b) {
 }
 
 void BuildCone(Builder& b) {
+    const int segments = b.segments;
     const Vector3 tip(0.0f, 0.5f, 0.0f);
-    for (int s = 0; s < kSegments; ++s) {
-        const float a0 = 2.0f * kPi * static_cast<float>(s) / kSegments;
-        const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / kSegments;
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = 2.0f * kPi * static_cast<float>(s) / segments;
+        const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / segments;
         const auto normal = [](float a) { return Vector3(std::cos(a), 0.5f, std::sin(a)).normalized(); };
         const std::uint16_t t = b.Vertex(tip, normal((a0 + a1) * 0.5f));
         const std::uint16_t p = b.Vertex({0.5f * std::cos(a0), -0.5f, 0.5f * std::sin(a0)}, normal(a0));
@@ -159,19 +165,19 @@ void BuildCone(Builder& b) {
     const Vector3 down(0.0f, -1.0f, 0.0f);
     const std::uint16_t centre = b.Vertex({0.0f, -0.5f, 0.0f}, down);
     const auto rim = static_cast<std::uint16_t>(centre + 1);
-    for (int s = 0; s < kSegments; ++s) {
-        const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s < segments; ++s) {
+        const float a = 2.0f * kPi * static_cast<float>(s) / segments;
         b.Vertex({0.5f * std::cos(a), -0.5f, 0.5f * std::sin(a)}, down);
     }
-    for (int s = 0; s < kSegments; ++s)
-        b.Triangle(centre, static_cast<std::uint16_t>(rim + s), static_cast<std::uint16_t>(rim + (s + 1) % kSegments));
+    for (int s = 0; s < segments; ++s)
+        b.Triangle(centre, static_cast<std::uint16_t>(rim + s), static_cast<std::uint16_t>(rim + (s + 1) % segments));
 }
 
 }  // namespace
 
-PrimitiveMeshData PrimitiveMeshData::Build(engine::PrimitiveMesh p_mesh) {
+PrimitiveMeshData PrimitiveMeshData::Build(engine::PrimitiveMesh p_mesh, int p_segments) {
     PrimitiveMeshData out;
-    Builder b(out);
+    Builder b(out, p_segments < 4 ? 4 : p_segments);
     switch (p_mesh) {
         case engine::PrimitiveMesh::Sphere: BuildSphere(b, out); break;
         case engine::PrimitiveMesh::Capsule: BuildCapsule(b, out); break;

@@ -24,7 +24,10 @@ struct PrimitiveMeshData {
     std::vector<std::uint16_t> indices;  // triangles
 
     // A value outside the enum (read from a file) builds the unit cube, as its bounds do.
-    static PrimitiveMeshData Build(engine::PrimitiveMesh p_mesh);
+    // p_segments: around the round shapes (sphere, capsule, cylinder, cone), at least 4; the
+    // sphere and capsule have half as many rings (rounded up to even).
+    static PrimitiveMeshData Build(engine::PrimitiveMesh p_mesh, int p_segments = kFullSegments);
+    static constexpr int kFullSegments = 32;
 };
 
 }  // namespace platform

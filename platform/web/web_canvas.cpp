@@ -7,10 +7,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gl/sample_count.h"
+
 // clang-format off
 EM_JS(double, hw_window_width, (), { return window.innerWidth; });
 EM_JS(double, hw_window_height, (), { return window.innerHeight; });
 EM_JS(double, hw_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+// The name of the GPU or rasteriser behind WebGL 2, read on a canvas of its own (the page's
+// canvas takes its attributes from its first context): a software one gets no multisampling.
+EM_JS(int, hw_software_webgl, (), {
+    var gl = document.createElement('canvas').getContext('webgl2');
+    if (!gl) return 0;
+    var info = gl.getExtension('WEBGL_debug_renderer_info');
+    var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    var lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return /llvmpipe|softpipe|swiftshader|software/i.test(name) ? 1 : 0;
+});
 EM_JS(void, hw_place_canvas, (double left, double top, double width, double height), {
     var style = Module['canvas'].style;
     style.left = left + 'px';
@@ -22,7 +35,7 @@ EM_JS(void, hw_place_canvas, (double left, double top, double width, double heig
 
 namespace platform {
 
-std::unique_ptr<WebCanvas> WebCanvas::Create(int p_gameWidth, int p_gameHeight, std::string& r_error) {
+std::unique_ptr<WebCanvas> WebCanvas::Create(int p_gameWidth, int p_gameHeight, int p_samples, std::string& r_error) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -30,7 +43,9 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(int p_gameWidth, int p_gameHeight, 
     attributes.alpha = EM_FALSE;  // the game fills every pixel; no blending with the page
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_TRUE;
-    attributes.antialias = EM_TRUE;
+    // WebGL offers multisampling on or off, the browser picking the count (4 as a rule).
+    const int samples = p_samples > 0 ? p_samples : (hw_software_webgl() ? kSoftwareSamples : kGpuSamples);
+    attributes.antialias = samples > 1 ? EM_TRUE : EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) {

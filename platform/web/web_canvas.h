@@ -15,7 +15,8 @@ namespace platform {
 class WebCanvas {
 public:
     // A current WebGL 2 context on the canvas; null and r_error when the browser has none.
-    static std::unique_ptr<WebCanvas> Create(int p_gameWidth, int p_gameHeight, std::string& r_error);
+    // p_samples above 1 multisamples, 1 does not, 0 leaves it to the renderer (sample_count.h).
+    static std::unique_ptr<WebCanvas> Create(int p_gameWidth, int p_gameHeight, int p_samples, std::string& r_error);
     ~WebCanvas();
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;

@@ -15,7 +15,7 @@ app::ParseResult Parse(std::vector<std::string_view> args) { return ParseCommand
 }  // namespace
 
 TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
-    const auto r = Parse({"--headless", "--autoplay", "--seed", "42", "--fps", "30", "--max-seconds", "90.5",
+    const auto r = Parse({"--headless", "--autoplay", "--seed", "42", "--fps", "30", "--msaa", "2", "--max-seconds", "90.5",
                           "--trace", "out.jsonl", "--screenshot", "shot.png", "--at", "12.5", "--record", "rec.json",
                           "--data-dir", "saves", "--frames", "sheet", "--every", "0.25"});
     ASSERT_EQ(r.error, "");
@@ -23,6 +23,7 @@ TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
     EXPECT_TRUE(r.options.autoplay);
     EXPECT_EQ(r.options.seed, 42u);
     EXPECT_EQ(r.options.fps, 30);
+    EXPECT_EQ(r.options.msaa, 2);
     EXPECT_DOUBLE_EQ(r.options.maxSeconds, 90.5);
     EXPECT_EQ(r.options.trace->string(), "out.jsonl");
     EXPECT_EQ(r.options.screenshot->string(), "shot.png");
@@ -37,6 +38,9 @@ TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
     const std::pair<std::vector<std::string_view>, const char*> cases[] = {
         {{"--fps", "0"}, "--fps needs a whole number from 1 to 1000"},
         {{"--fps"}, "--fps needs"},
+        {{"--msaa", "3"}, "--msaa needs 1, 2, 4 or 8 samples"},
+        {{"--msaa", "0"}, "--msaa needs"},
+        {{"--msaa"}, "--msaa needs"},
         {{"--seed", "-1"}, "--seed needs a whole number"},
         {{"--max-seconds", "nan"}, "--max-seconds needs"},
         {{"--max-seconds", "10s"}, "--max-seconds needs"},

@@ -57,11 +57,23 @@ TEST_F(ContentCheck, TheShippedContentPasses) {
     EXPECT_TRUE(problems.empty()) << Problems(problems);
 }
 
+// The first sound file of the shipped content, by name.
+std::string FirstWav() {
+    std::string first;
+    for (const auto& e : fs::directory_iterator(app::DefaultContentDir() / "sounds")) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() == ".wav" && (first.empty() || name < first)) first = name;
+    }
+    return first;
+}
+
 TEST_F(ContentCheck, ABrokenCopyIsNamedWhereItIsBroken) {
+    const std::string wav = FirstWav();
+    ASSERT_FALSE(wav.empty());
     const struct {
         const char* what;
         std::function<void(const fs::path&)> breakIt;
-        const char* expected;
+        std::string expected;  // a problem starts with it (a line of its own)
     } cases[] = {
         {"a timeline that does not finish",
          [](const fs::path& d) {
@@ -70,6 +82,17 @@ TEST_F(ContentCheck, ABrokenCopyIsNamedWhereItIsBroken) {
              WriteJson(d / "timelines/end_scene_3.timeline.json", t);
          },
          "timelines/end_scene_3.timeline.json: object \"EndSceneDirector\": field \"m_playableAssets[3]\": the timeline must call FinishEndScene once, at its end"},
+        {"a timeline that finishes before its end",
+         [](const fs::path& d) {
+             json t = ReadJson(d / "timelines/end_scene_3.timeline.json");
+             json& last = t["signals"][t["signals"].size() - 1];
+             last["time"] = t["duration"].get<double>() - 0.5;
+             WriteJson(d / "timelines/end_scene_3.timeline.json", t);
+         },
+         "timelines/end_scene_3.timeline.json: object \"EndSceneDirector\": field \"m_playableAssets[3]\": the timeline must call FinishEndScene once, at its end"},
+        {"a sound file that is no sound",
+         [&wav](const fs::path& d) { std::ofstream(d / "sounds" / wav, std::ios::trunc) << "not a sound"; },
+         "sounds/" + wav + ": "},
         {"the poolers out of pool-type order",
          [](const fs::path& d) {
              json s = ReadJson(d / "scenes/Game_Scene.json");
@@ -108,8 +131,8 @@ TEST_F(ContentCheck, ABrokenCopyIsNamedWhereItIsBroken) {
         fs::remove_all(m_dir);
         fs::copy(app::DefaultContentDir(), m_dir, fs::copy_options::recursive);
         c.breakIt(m_dir);
-        const std::string problems = Problems(app::CheckContent(m_dir));
-        EXPECT_NE(problems.find(c.expected), std::string::npos) << problems;
+        const std::string problems = "\n" + Problems(app::CheckContent(m_dir));
+        EXPECT_NE(problems.find("\n" + c.expected), std::string::npos) << problems;
     }
 }
 

@@ -1,7 +1,12 @@
 // Whole headless runs of the game as the command line starts them: the bot or a script at the
 // controls, the summary that comes out. Each test plays in a fresh data folder of its own.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cmath>
 
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +134,105 @@ TEST_F(HeadlessRunTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
     EXPECT_EQ(s.frames, 301);
     EXPECT_NEAR(s.simulatedSeconds, 5.0, 1e-3);
     ASSERT_EQ(s.runs.size(), 1u);
+    EXPECT_TRUE(s.timeLimitReached) << "a play cut short says so";
+    EXPECT_NE(s.ToJson().find("\"timeLimitReached\":true"), std::string::npos) << s.ToJson();
+}
+
+// Without --max-seconds a replay plays to its script's end, past the 120 s a bot's play gets;
+// a play that ends by itself says nothing of the limit.
+TEST_F(HeadlessRunTest, AReplayLongerThanTheDefaultLimitRunsToItsEnd) {
+    app::Options o;
+    o.headless = true;
+    o.input = WriteFile("long.json", R"({"events": [{"t": 0.0, "down": [540, 1800]}, {"t": 125.0, "up": true}]})");
+    const app::RunSummary s = app::RunHeadless(o);
+    EXPECT_NEAR(s.simulatedSeconds, 125.0 + app::GameSession::kSettleSeconds, 0.05) << s.ToJson();
+    EXPECT_FALSE(s.timeLimitReached);
+    EXPECT_EQ(s.ToJson().find("timeLimitReached"), std::string::npos);
+}
+
+// Drags that each are finite but add up past a float's range leave the finger at the screen's
+// edge, and the player on the runway (a NaN there ran the player through the finish).
+TEST_F(HeadlessRunTest, DragsThatWouldOverflowKeepTheFingerOnTheScreen) {
+    app::Options o;
+    o.headless = true;
+    o.maxSeconds = 6;
+    o.input = WriteFile("overflow.json", R"({"events": [
+        {"t": 0.0, "press": "StartButton"}, {"t": 0.5, "down": [540, 700]},
+        {"t": 1.0, "drag": [3e38, 0]}, {"t": 1.1, "drag": [3e38, 0]}, {"t": 1.2, "drag": [-1, 0]},
+        {"t": 1.3, "drag": [-3e38, -3e38]}, {"t": 5.0, "up": true}]})");
+    const app::RunSummary s = app::RunHeadless(o);
+    EXPECT_TRUE(std::isfinite(s.player.x) && std::isfinite(s.player.z)) << s.ToJson();
+    EXPECT_LT(std::fabs(s.player.x), 5.0f) << s.ToJson();
+    EXPECT_GT(s.player.z, 5.0f) << "the player runs on";
+    EXPECT_EQ(s.ToJson().find("null"), std::string::npos) << s.ToJson();
+}
+
+// An output that cannot be written is refused when the play starts, naming it, instead of a
+// line in the log at the end and exit 0; a pipe there does not hang the start.
+TEST_F(HeadlessRunTest, AnOutputPathThatCannotBeWrittenIsRefusedAtTheStart) {
+    fs::create_directories(m_dir / "a-folder");
+    ASSERT_EQ(::mkfifo((m_dir / "pipe").c_str(), 0644), 0);
+    const struct {
+        const char* what;
+        fs::path path;
+        const char* why;
+    } cases[] = {
+        {"recording", m_dir / "missing" / "run.json", "there is no folder"},
+        {"recording", m_dir / "a-folder", "it is a folder"},
+        {"trace", m_dir / "missing" / "trace.jsonl", "there is no folder"},
+        {"trace", m_dir / "pipe", "it is a pipe"},
+        {"screenshot", m_dir / "missing" / "shot.png", "there is no folder"},
+    };
+    for (const auto& c : cases) {
+        app::Options o = Autoplay(1);
+        o.dataDir = m_dir / "untouched";
+        if (std::string(c.what) == "recording") o.record = c.path;
+        if (std::string(c.what) == "trace") o.trace = c.path;
+        if (std::string(c.what) == "screenshot") o.screenshot = c.path;
+        try {
+            app::RunHeadless(o);
+            ADD_FAILURE() << c.what << " " << c.path << ": no error";
+        } catch (const app::InputError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(std::string("cannot write the ") + c.what + " to " + c.path.string()), std::string::npos)
+                << message;
+            EXPECT_NE(message.find(c.why), std::string::npos) << message;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "untouched")) << "refused before anything was stored";
+    }
+}
+
+// The recording is written as the play goes: a game killed mid-play leaves a recording, whole,
+// that replays up to where it was (a quit at its end).
+TEST_F(HeadlessRunTest, ARecordingSurvivesAKillMidPlayAndReplaysToThatPoint) {
+    const fs::path record = m_dir / "killed.json";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        app::Options o = Autoplay(3);
+        o.record = record;
+        o.dataDir = m_dir / "child";
+        app::GameSession session(o);
+        while (session.world().timeAsDouble() < 7.0) session.Step(1.0f / 60.0f);
+        ::raise(SIGKILL);  // a crash: no quit, no destructor
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const app::InputScript script = app::LoadInputScript(record);
+    ASSERT_FALSE(script.events.empty());
+    EXPECT_EQ(script.events.back().kind, app::InputEvent::Kind::Quit);
+    EXPECT_GE(script.events.back().time, 5.0) << "at most the last two seconds are lost";
+    EXPECT_GE(script.frameTimes.size(), 5u * 60u);
+    app::Options replay;
+    replay.headless = true;
+    replay.seed = 3;
+    replay.input = record;
+    replay.dataDir = m_dir / "replay";
+    const app::RunSummary s = app::RunHeadless(replay);
+    EXPECT_NEAR(s.simulatedSeconds, script.events.back().time, 0.05) << s.ToJson();
+    ASSERT_EQ(s.runs.size(), 1u);
+    EXPECT_GT(s.player.z, 5.0f);
 }
 
 TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHair) {
@@ -252,7 +356,7 @@ TEST_F(HeadlessRunTest, TheSummaryCountsWhatHappenedInTheRunAndWhereThePlayerSto
     EXPECT_TRUE(s.saved);
     const auto line = nlohmann::json::parse(s.ToJson());
     for (const char* key : {"player", "saved", "runs"}) EXPECT_TRUE(line.contains(key)) << key;
-    for (const char* key : {"pickups", "hats", "cuts", "whips", "enemies", "walls"})
+    for (const char* key : {"pickups", "hats", "cuts", "grazes", "whips", "whipsCancelled", "enemies", "walls"})
         EXPECT_TRUE(line["runs"][0].contains(key)) << key;
 }
 

@@ -1,6 +1,7 @@
 // Input script files that cannot break a run: each hostile file is a LoadError (the "bad input
 // file" kind) naming the file and the place, and is refused fast.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,12 +40,16 @@ TEST(InputScriptFile, HostileFilesAreLoadErrorsNamingFileAndPlace) {
         {R"({"events": [{"t": 1, "quit": true, "up": true}]})", "event #0 needs exactly one of down, drag, up, press, quit"},
         {"", "not valid JSON: line 1, column 1"},
         {R"({"events": [{"t": 1, "do)", "not valid JSON: line 1, column 2"},
-        {"", "more than the limit of 8388608 bytes", "/dev/zero"},
+        {"", "it is a device, not a file", "/dev/zero"},
+        {"", "it is a pipe, not a file", "fifo"},
+        {R"({"events": [], "frameTimes": [0.0166, 0]})", "frame time #1 must be a number of seconds above 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 80));
         fs::remove(file);
-        if (c.device)
+        if (c.device && std::string(c.device) == "fifo")
+            ::mkfifo(file.c_str(), 0644);
+        else if (c.device)
             fs::create_symlink(c.device, file);
         else
             std::ofstream(file, std::ios::binary) << c.bytes;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -310,9 +311,61 @@ TEST_F(RenderedFrames, AFrameOfTheLevelTakesAHandfulOfDrawCalls) {
     StepUntil(session, 12.0);
     Render(session.world());
     const platform::GlFrameStats& stats = renderer->lastFrame();
-    EXPECT_GT(stats.meshes, 200);
+    EXPECT_GT(stats.meshes + stats.culledMeshes, 200);
     EXPECT_GT(stats.strands, 0);
     EXPECT_LE(stats.drawCalls, 24) << stats.meshes << " meshes";
+}
+
+// Frames of a whole autoplay run, every few seconds: what the renderer leaves out (meshes past
+// the fog or outside the view) changes no pixel, and it leaves out a good part of the level.
+TEST_F(RenderedFrames, FramesWithoutTheCulledMeshesAreTheSame) {
+    app::Options o = Options();
+    o.autoplay = true;
+    app::GameSession session(o);
+    int frames = 0, culled = 0;
+    for (double t = 1.0; !session.Done() && t < 120.0; t += 5.0) {
+        StepUntil(session, t);
+        renderer->SetCulling(false);
+        const Frame all = Render(session.world());
+        const int submitted = renderer->lastFrame().meshes;
+        renderer->SetCulling(true);
+        const Frame seen = Render(session.world());
+        ASSERT_EQ(all.rgba.size(), seen.rgba.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < all.rgba.size(); ++i) differing += all.rgba[i] != seen.rgba[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "at " << t << " s, " << renderer->lastFrame().culledMeshes << " culled";
+        EXPECT_EQ(renderer->lastFrame().meshes + renderer->lastFrame().culledMeshes, submitted) << "at " << t << " s";
+        culled += renderer->lastFrame().culledMeshes;
+        ++frames;
+    }
+    EXPECT_GE(frames, 6);
+    EXPECT_GT(culled, frames * 100) << "the level's far pieces are still drawn";
+}
+
+// Round meshes small on screen drawn with fewer segments: a frame mid-run differs from the full
+// meshes' frame in few pixels and by little, and draws far fewer triangles.
+TEST_F(RenderedFrames, CoarseRoundMeshesChangeLittleOfTheFrame) {
+    app::Options o = Options();
+    o.autoplay = true;
+    app::GameSession session(o);
+    for (double t : {6.0, 14.0, 22.0}) {
+        StepUntil(session, t);
+        renderer->SetCoarseBelowPixels(0.0f, 0.0f);
+        const Frame full = Render(session.world());
+        const int fullTriangles = renderer->lastFrame().meshTriangles;
+        renderer->SetCoarseBelowPixels(platform::GlRendererDef{}.coarseBelowPixels,
+                                       platform::GlRendererDef{}.coarsestBelowPixels);
+        const Frame coarse = Render(session.world());
+        std::size_t visible = 0;  // pixels off by more than 16 in a channel
+        for (std::size_t i = 0; i < full.rgba.size(); i += 4) {
+            int most = 0;
+            for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(full.rgba[i + c] - coarse.rgba[i + c]));
+            visible += most > 16 ? 1 : 0;
+        }
+        const std::size_t pixels = full.rgba.size() / 4;
+        EXPECT_LT(visible * 1000, pixels) << "at " << t << " s: " << visible << " of " << pixels << " pixels";
+        EXPECT_LT(renderer->lastFrame().meshTriangles, fullTriangles) << "at " << t << " s";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // its own wrong values, and each gives a LoadError naming the file and the place, or, for the
 // settings, sets the file aside and starts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,7 +66,8 @@ std::string Deep(char open, std::size_t levels) {
     return text;
 }
 
-// A file's bytes, or a link to a device.
+// A file's bytes, or a link to a device, or a pipe ("fifo"): nothing writes into it, so a reader
+// that waited for it would hang.
 struct Content {
     const char* name;
     std::string bytes;
@@ -83,7 +85,8 @@ std::vector<std::pair<Content, const char*>> CommonHostileFiles() {
         {{"empty", ""}, "not valid JSON: line 1, column 1"},
         {{"truncated", "{\"objects\": [{\"id\": \"a\", \"na"}, "not valid JSON: line 1, column 29: syntax error"},
         {{"not UTF-8", "{\"a\": \"\xff\"}"}, "not valid JSON"},
-        {{"endless device", "", "/dev/zero"}, "more than the limit of 8388608 bytes"},
+        {{"endless device", "", "/dev/zero"}, "cannot be read: it is a device, not a file"},
+        {{"pipe", "", "fifo"}, "cannot be read: it is a pipe, not a file"},
         {{"oversized", "", nullptr, json_limits::kMaxContentBytes + 1}, "is 8388609 bytes, more than the limit"},
     };
 }
@@ -105,7 +108,9 @@ protected:
     void Put(const std::string& name, const Content& c) {
         const fs::path path = dir / name;
         fs::remove(path);
-        if (c.device) {
+        if (c.device && std::string(c.device) == "fifo") {
+            ::mkfifo(path.c_str(), 0644);
+        } else if (c.device) {
             fs::create_symlink(c.device, path);
         } else if (c.sparseSize) {
             std::ofstream(path, std::ios::binary).close();
@@ -229,7 +234,8 @@ TEST_F(HostileFilesTest, AssetValuesOfTheWrongKindOrRangeAreNamed) {
         {{"x.controller.json", R"({"parameters": [{"name": 3, "type": "int"}], "states": []})"},
          "parameter 0: field \"name\": expected a string, got 3"},
         {{"x.wav", "", nullptr, json_limits::kMaxSoundBytes + 1}, "more than the limit of 67108864 bytes"},
-        {{"x.wav", "", "/dev/zero"}, "more than the limit"},
+        {{"x.wav", "", "/dev/zero"}, "it is a device"},
+        {{"x.wav", "", "fifo"}, "it is a pipe"},
     };
     for (const auto& [content, expected] : cases) {
         SCOPED_TRACE(content.bytes);
@@ -264,12 +270,14 @@ TEST_F(HostileSettingsTest, AnyBadFileIsSetAsideAndTheGameStarts) {
         log.Clear();
         // The same files, with the settings' own limit and wording.
         std::string wanted = expected;
-        if (content.device || content.sparseSize) wanted = "more than the limit of 1048576 bytes";
+        if (content.sparseSize) wanted = "more than the limit of 1048576 bytes";
         if (content.sparseSize) content.sparseSize = json_limits::kMaxSettingsBytes + 1;
         if (std::string(content.name) == "empty") wanted = "the file is empty";
         if (wanted.rfind("not valid JSON", 0) == 0) wanted.replace(0, 14, "not JSON");
         fs::remove(path);
-        if (content.device) {
+        if (content.device && std::string(content.device) == "fifo") {
+            ::mkfifo(path.c_str(), 0644);
+        } else if (content.device) {
             fs::create_symlink(content.device, path);
         } else if (content.sparseSize) {
             std::ofstream(path, std::ios::binary).close();

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -104,6 +107,33 @@ TEST(LocalPublisherSdk, ParametersThatAreNotUtf8AreWrittenWithoutThrowing) {
     sdk.MissionFailed({{"Game \xff", "Level 1"}});
     const json line = json::parse(services_test::ReadBytes(folder / "analytics.jsonl"));
     EXPECT_EQ(line["params"].begin().key(), "Game \xEF\xBF\xBD");
+}
+
+// A pipe in the file's place is refused at once (an open for writing would wait for a reader
+// for ever); a killed game's half line is ended before the next record; a file deleted with its
+// folder during play is made again instead of written into nothing.
+TEST(LocalPublisherSdk, APipeIsRefusedAHalfLineIsEndedAndADeletedFileIsMadeAgain) {
+    services_test::TempFolder folder;
+    const auto pipe = folder / "pipe.jsonl";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    LogCapture log;
+    {
+        LocalPublisherSdk sdk(pipe);
+        sdk.Setup();
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Contains("it is a pipe")) << (log.records().empty() ? "" : log.records()[0].message);
+    }
+
+    const auto path = folder / "data" / "analytics.jsonl";
+    std::filesystem::create_directories(path.parent_path());
+    services_test::WriteBytes(path, "{\"call\":\"Mission");
+    LocalPublisherSdk sdk(path);
+    sdk.Setup();
+    EXPECT_EQ(services_test::ReadBytes(path), "{\"call\":\"Mission\n{\"call\":\"Setup\"}\n");
+    std::filesystem::remove_all(folder / "data");
+    sdk.Setup();
+    EXPECT_EQ(services_test::ReadBytes(path), "{\"call\":\"Setup\"}\n");
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
 }  // namespace

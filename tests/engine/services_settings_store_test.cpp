@@ -2,10 +2,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -121,15 +123,16 @@ TEST_F(SettingsFileTest, SaveWritesOnlyWhenChangedAndLeavesNoTemporaryFile) {
     store.SetInt("CoinsCount", 3);
     ASSERT_TRUE(store.Flush());
     ASSERT_TRUE(fs::exists(path));
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) {
-        ++files;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        files.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(files, 1);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"settings.json", "settings.json.lock"}));
 
-    fs::remove(path);
+    const auto written = fs::last_write_time(path);
     EXPECT_TRUE(store.Flush());
-    EXPECT_FALSE(fs::exists(path)) << "a clean store does not write again";
+    EXPECT_EQ(fs::last_write_time(path), written) << "a clean store does not write again";
 
     store.SetInt("CoinsCount", 4);
     ASSERT_TRUE(store.Flush());
@@ -241,6 +244,51 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheValuesReportsOnceAndRetries) {
     EXPECT_FALSE(store.dirty());
     EXPECT_EQ(log.Count(LogLevel::Info), 1u);
     EXPECT_EQ(FileSettingsStore(unwritable).GetInt("CoinsCount"), 9);
+}
+
+// Two games on one file: each adds what it earned to the stored total and then sees the
+// other's coins; a value set is the last game's.
+TEST_F(SettingsFileTest, TwoStoresOnOneFileAddTheirCoinsAndFollowEachOther) {
+    FileSettingsStore first(path);
+    FileSettingsStore second(path);
+    first.AddInt("CoinsCount", 5);
+    first.SetInt("Sound", 1);
+    ASSERT_TRUE(first.Flush());
+    second.AddInt("CoinsCount", 3);
+    ASSERT_TRUE(second.Flush());
+    EXPECT_EQ(second.GetInt("CoinsCount"), 8);
+    EXPECT_EQ(second.GetInt("Sound"), 1) << "the other game's setting is read back";
+    first.AddInt("CoinsCount", 1);
+    second.SetInt("Sound", 0);
+    ASSERT_TRUE(second.Flush());
+    ASSERT_TRUE(first.Flush());
+    EXPECT_EQ(first.GetInt("CoinsCount"), 9);
+    EXPECT_EQ(first.GetInt("Sound"), 0);
+    EXPECT_EQ(first.added("CoinsCount"), 6);
+    EXPECT_EQ(second.added("CoinsCount"), 3);
+    EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), 9);
+    // Saturating, as the counter always did.
+    first.AddInt("CoinsCount", INT_MAX);
+    first.AddInt("CoinsCount", INT_MAX);
+    ASSERT_TRUE(first.Flush());
+    EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), INT_MAX);
+}
+
+// The data folder deleted during play (by the player, a cleaner): the next save makes it again
+// with everything the game knew, and a flush with nothing new does not say "saved" over nothing.
+TEST_F(SettingsFileTest, AFolderDeletedDuringPlayIsMadeAgainWithTheTotal) {
+    const fs::path inner = folder / "data" / "settings.json";
+    FileSettingsStore store(inner);
+    store.AddInt("CoinsCount", 40);
+    ASSERT_TRUE(store.Flush());
+    fs::remove_all(folder / "data");
+    store.AddInt("CoinsCount", 2);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(FileSettingsStore(inner).GetInt("CoinsCount"), 42);
+    fs::remove_all(folder / "data");
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(FileSettingsStore(inner).GetInt("CoinsCount"), 42) << "a flush reported saved with no file there";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ namespace {
 using namespace engine;
 namespace fs = std::filesystem;
 using services_test::ReadBytes;
+
+// A temporary file's name without its process and count.
+std::string Name(const fs::path& p_path) {
+    const std::string name = p_path.filename().string();
+    return name.rfind("settings.json.tmp.", 0) == 0 ? "settings.json.tmp.<pid>" : name;
+}
 
 // Passes every call to the real file system, keeping a line per call; can fail one kind of
 // call, and can hold the writer inside its first write until released.
@@ -57,7 +64,7 @@ public:
     int CreateFolders(const fs::path& p_folder) override { return Posix().CreateFolders(p_folder); }
     int OpenForWriting(const fs::path& p_path, int& r_fd) override {
         const int error = Posix().OpenForWriting(p_path, r_fd);
-        Note("open " + p_path.filename().string() + " as " + std::to_string(r_fd));
+        Note("open " + Name(p_path) + " as " + std::to_string(r_fd));
         return error;
     }
     int WriteAll(int p_fd, std::string_view p_bytes) override {
@@ -80,7 +87,7 @@ public:
         return Posix().Close(p_fd);
     }
     int Rename(const fs::path& p_from, const fs::path& p_to) override {
-        Note("rename " + p_from.filename().string() + " to " + p_to.filename().string());
+        Note("rename " + Name(p_from) + " to " + Name(p_to));
         return m_renameError != 0 ? m_renameError : Posix().Rename(p_from, p_to);
     }
     int SyncFolder(const fs::path& p_folder) override {
@@ -88,7 +95,7 @@ public:
         return Posix().SyncFolder(p_folder);
     }
     int Remove(const fs::path& p_path) override {
-        Note("remove " + p_path.filename().string());
+        Note("remove " + Name(p_path));
         return Posix().Remove(p_path);
     }
 
@@ -140,8 +147,8 @@ TEST_F(SettingsWriterTest, TheTemporaryFileIsSyncedAndClosedBeforeItIsRenamedOve
     const std::vector<std::string> calls = watched.Calls();
     ASSERT_EQ(calls.size(), 6u);
     const std::string fd = calls[0].substr(calls[0].rfind(' ') + 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"open settings.json.tmp as " + fd, "write " + fd, "sync " + fd,
-                                               "close " + fd, "rename settings.json.tmp to settings.json",
+    EXPECT_EQ(calls, (std::vector<std::string>{"open settings.json.tmp.<pid> as " + fd, "write " + fd, "sync " + fd,
+                                               "close " + fd, "rename settings.json.tmp.<pid> to settings.json",
                                                "sync folder"}));
 }
 
@@ -155,7 +162,7 @@ TEST_F(SettingsWriterTest, SavesNeverWaitForTheDiskAndChangesMadeDuringAWriteBec
     for (int coins = 2; coins <= 100; ++coins) {
         store.SetInt("CoinsCount", coins);
         store.Save();  // would never return if it waited for the writer
-        EXPECT_FALSE(store.dirty());
+        EXPECT_TRUE(store.dirty()) << "the change waits in the store for the write under way";
     }
     watched.Release();
     ASSERT_TRUE(store.Flush());
@@ -173,7 +180,7 @@ TEST_F(SettingsWriterTest, AFailedWriteIsReportedOnceKeepsTheValuesAndIsRetried)
     EXPECT_TRUE(store.dirty());
     ASSERT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains("cannot save settings to \"" + path.string() + "\": rename failed (Permission denied)"));
-    EXPECT_EQ(watched.Calls().back(), "remove settings.json.tmp");
+    EXPECT_EQ(watched.Calls().back(), "remove settings.json.tmp.<pid>");
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(store.Save()) << "a frame's save says the store is failing";
     EXPECT_FALSE(store.Flush());
@@ -229,7 +236,11 @@ TEST_F(SettingsWriterTest, AKillAtAnyMomentLeavesAReadableFileNeverBelowTheLastF
         for (std::int32_t value = 0; ::read(pipeFds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);) lastFlushed = value;
         ::close(pipeFds[0]);
         if (lastFlushed != 0) lastFlushedEver = lastFlushed;
-        if (fs::exists(path.string() + ".tmp")) ++killedMidSave;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename().string().rfind("settings.json.tmp", 0) == 0) {
+                ++killedMidSave;
+                break;
+            }
 
         if (!fs::exists(path)) {
             ASSERT_EQ(lastFlushedEver, 0) << "a flushed file is gone";
@@ -248,6 +259,100 @@ TEST_F(SettingsWriterTest, AKillAtAnyMomentLeavesAReadableFileNeverBelowTheLastF
     EXPECT_EQ(log.records().size(), 0u);
     std::cout << "[ kills   ] 50 kills, " << killedMidSave << " with a temporary file left, final total " << previous
               << "\n";
+}
+
+// Several games on one data folder, each playing many runs and flushing its coins after each:
+// the file ends with the sum of what they all earned, a reader never finds it empty or lower
+// than before, and no game's reported saved total is above what the file then holds.
+TEST_F(SettingsWriterTest, GamesSharingAFolderKeepEveryCoinTheyEarnAndNeverLowerASavedTotal) {
+    constexpr int kGames = 4;
+    constexpr int kRuns = 60;
+    struct Report {
+        std::int32_t game;
+        std::int32_t earned;  // by this game, so far
+        std::int32_t saved;   // the total it reports stored, others' coins included
+        std::int32_t ok;
+    };
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    std::vector<pid_t> children;
+    for (int game = 0; game < kGames; ++game) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            std::mt19937 random(static_cast<unsigned>(game) + 1);
+            FileSettingsStore store(path);
+            std::int32_t earned = 0;
+            for (int run = 0; run < kRuns; ++run) {
+                for (int coin = std::uniform_int_distribution<int>(1, 8)(random); coin > 0; --coin) {
+                    const std::int32_t amount = std::uniform_int_distribution<int>(1, 40)(random);
+                    store.AddInt("CoinsCount", amount);
+                    earned += amount;
+                    store.Save();  // as the frame loop does
+                }
+                const Report report{game, earned, store.GetInt("CoinsCount"), store.Flush() ? 1 : 0};
+                if (::write(pipeFds[1], &report, sizeof report) != static_cast<ssize_t>(sizeof report)) ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    ::close(pipeFds[1]);
+    // Meanwhile a reader: the file is never unreadable and never goes down.
+    int lastSeen = 0;
+    int reads = 0;
+    std::vector<Report> reports;
+    for (;;) {
+        if (fs::exists(path)) {
+            SettingsMap values;
+            std::string problem;
+            ASSERT_TRUE(DecodeSettings(ReadBytes(path), values, problem)) << "read #" << reads << ": " << problem;
+            EXPECT_GE(values["CoinsCount"], lastSeen) << "the stored total went down";
+            lastSeen = values["CoinsCount"];
+            ++reads;
+        }
+        Report report{};
+        const ssize_t n = ::read(pipeFds[0], &report, sizeof report);
+        if (n == 0) break;
+        ASSERT_EQ(n, static_cast<ssize_t>(sizeof report));
+        reports.push_back(report);
+    }
+    ::close(pipeFds[0]);
+    std::int64_t earnedByAll = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_EQ(reports.size(), static_cast<std::size_t>(kGames * kRuns));
+    std::vector<std::int32_t> earned(kGames, 0);
+    std::vector<std::int32_t> saved(kGames, 0);
+    std::int32_t highestSaved = 0;
+    for (const Report& r : reports) {
+        EXPECT_EQ(r.ok, 1) << "a flush failed";
+        EXPECT_GE(r.saved, saved[r.game]) << "game " << r.game << " saw its saved total go down";
+        EXPECT_GE(r.saved, r.earned) << "game " << r.game << " holds less than it earned";
+        saved[r.game] = r.saved;
+        earned[r.game] = r.earned;
+        highestSaved = std::max(highestSaved, r.saved);
+    }
+    const FileSettingsStore reread(path);
+    const std::int32_t onDisk = reread.GetInt("CoinsCount");
+    EXPECT_GE(onDisk, highestSaved) << "a total reported saved is above what the file holds";
+    for (int game = 0; game < kGames; ++game) {
+        std::mt19937 random(static_cast<unsigned>(game) + 1);
+        for (int run = 0; run < kRuns; ++run)
+            for (int coin = std::uniform_int_distribution<int>(1, 8)(random); coin > 0; --coin)
+                earnedByAll += std::uniform_int_distribution<int>(1, 40)(random);
+    }
+    EXPECT_EQ(onDisk, earnedByAll) << "coins were lost or counted twice";
+    EXPECT_EQ(earnedByAll, std::accumulate(earned.begin(), earned.end(), std::int64_t{0}));
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_EQ(log.records().size(), 0u);
+    std::cout << "[ games   ] " << kGames << " games x " << kRuns << " runs: " << onDisk << " coins stored, "
+              << reads << " reads of the file\n";
 }
 
 }  // namespace

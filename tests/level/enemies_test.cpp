@@ -114,19 +114,92 @@ TEST_F(EnemyTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
     EXPECT_NEAR(reached[2].second, 241 + 170, 2);
 }
 
-TEST_F(EnemyTest, AnEnemyFarFromTheMainCameraHoldsItsWalkUntilTheCameraComesNear) {
+// Past the fog an enemy's walk goes on unseen; whenever it is in view it stands exactly where
+// a twin that was in view all along stands, frame by frame, at any frame rate.
+TEST_F(EnemyTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSeenTwinIs) {
+    // Uneven frames, the same for both, as a window's clock gives them.
+    std::vector<float> dts;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 2400; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        dts.push_back(1.0f / 120.0f + static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * (1.0f / 20.0f));
+    }
+    const Vector3 start{2.0f, 0.0f, 300.0f};
+    const std::vector<Vector3> path{{0, 0, 0}, {-4.6f, 0, 0}, {4.6f, 0, 3}, {0, 0, 0}};
+    struct Frame {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 camera;
+    };
+    // One walk in a world of its own; the camera goes where p_camera says, frame by frame.
+    auto walk = [&](auto p_camera) {
+        std::vector<Frame> frames;
+        engine::World w;
+        w.CreateScene("Game_Scene");
+        SceneObject& camera = w.CreateObject("Main Camera");
+        camera.SetTag("MainCamera");
+        camera.AddComponent<engine::Camera>();
+        SceneObject& enemy = w.CreateObject("Enemy");
+        enemy.SetActive(false);
+        enemy.transform().SetPositionAndRotation(start, Quaternion::Euler(0, 30, 0));
+        auto* control = enemy.AddComponent<EnemyControl>();
+        nlohmann::json points = nlohmann::json::array();
+        for (Vector3 p : path) points.push_back({{"Position", {p.x, p.y, p.z}}});
+        SetFields(*control, {{"walkPositions", points}, {"m_moveSpeed", 1.5f}, {"m_rotSpeed", 180.0f}});
+        w.Step(kDt);
+        camera.transform().SetPosition(p_camera(0));
+        enemy.SetActive(true);
+        for (std::size_t i = 0; i < dts.size(); ++i) {
+            camera.transform().SetPosition(p_camera(static_cast<int>(i)));
+            w.Step(dts[i]);
+            const Vector3 at = enemy.transform().position();
+            frames.push_back({at, enemy.transform().rotation(), camera.transform().position()});
+        }
+        return frames;
+    };
+    // The other camera comes from far away, passes the enemy, and leaves again.
+    const std::vector<Frame> seen = walk([&](int) { return start + Vector3(0, 4.5f, -7.0f); });
+    const std::vector<Frame> culled = walk([&](int i) {
+        const float z = 0.4f * static_cast<float>(i < 1200 ? i : 2400 - i);
+        return Vector3(0, 4.5f, z - 100.0f);
+    });
+    // In view: within 120 units of the camera (past the fog's end), measured where it really is.
+    auto inView = [&](std::size_t i) { return Vector3::Distance(culled[i].camera, seen[i].position) < 119.9f; };
+    int shown = 0, outOfView = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (!inView(i)) {
+            ++outOfView;
+            continue;
+        }
+        ++shown;
+        ASSERT_EQ(culled[i].position, seen[i].position) << "frame " << i;
+        ASSERT_EQ(culled[i].rotation, seen[i].rotation) << "frame " << i;
+    }
+    // Both stretches happened: out of view at the start and the end, in view between.
+    EXPECT_GT(shown, 300);
+    EXPECT_GT(outOfView, 300);
+    EXPECT_FALSE(inView(0));
+    // Unseen, the enemy stands where it was last shown; it has walked on meanwhile.
+    EXPECT_EQ(culled[10].position, culled[0].position);
+    EXPECT_NE(seen[10].position, seen[0].position);
+}
+
+// Struck or switched off while out of view, an enemy stands where its walk had brought it.
+TEST_F(EnemyTest, AnEnemyStruckOrDisabledOutOfViewStandsWhereItsWalkHadIt) {
     SceneObject& cameraObject = world.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.AddComponent<engine::Camera>();
-    EnemyControl& near = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {0, 0, 30});
-    EnemyControl& far = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {0, 0, 200});
-    Frames(60);
-    ExpectNear(near.transform().position(), {0, 0, 35}, 1e-3f);
-    ExpectNear(far.transform().position(), {0, 0, 200}, 0.0f);
-    cameraObject.transform().SetPosition({0, 0, 190});
-    Frames(150);  // it wakes within its longest nap (2 s), then walks on from where it stood
-    EXPECT_GT(far.transform().position().z, 205.0f);
-    EXPECT_LT(far.transform().position().z, 210.0f);
+    EnemyControl& struck = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {0, 0, 300});
+    EnemyControl& disabled = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {3, 0, 300});
+    Frames(60);  // one second of a 2 s leg: 5 units on
+    EXPECT_EQ(struck.transform().position().z, 300.0f);
+    struck.Break();
+    disabled.SetEnabled(false);
+    const float oneFrame = 5.0f * kDt + 1e-3f;
+    ExpectNear(struck.transform().position(), {0, 0, 305}, oneFrame);
+    ExpectNear(disabled.transform().position(), {3, 0, 305}, oneFrame);
+    Frames(30);
+    ExpectNear(struck.transform().position(), {0, 0, 305}, oneFrame);
 }
 
 TEST_F(EnemyTest, ALegOfTenUnitsAtSpeedFiveTakesTwoSeconds) {

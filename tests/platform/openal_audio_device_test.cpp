@@ -133,3 +133,30 @@ TEST_F(OpenAlDeviceTest, ClipsWithoutSamplesAndDestroyedVoicesAreQuiet) {
     Render(0.02);
     EXPECT_LT(Rms(Render(0.1)), 1e-4);
 }
+
+// A pause holds only what was sounding: a clip or one-shot that had ended stays ended when the
+// game goes on.
+TEST_F(OpenAlDeviceTest, GoingOnAfterAPauseRestartsNothingThatHadEnded) {
+    device->Play(voice, *tone, 1.0f, 1.0f, false);
+    device->PlayOneShot(voice, *tone, 1.0f, 1.0f);
+    Render(0.4);  // both end (0.25 s)
+    ASSERT_FALSE(device->IsVoiceSounding(voice));
+    device->SetPaused(true);
+    device->SetPaused(false);
+    EXPECT_LT(Rms(Render(0.2)), 1e-4);
+    EXPECT_FALSE(device->IsVoiceSounding(voice));
+}
+
+// With every pooled source taken, a new one-shot cuts the one that has played longest.
+TEST_F(OpenAlDeviceTest, AOneShotPastThePoolCutsTheOldest) {
+    const auto longClip = engine::AudioClip::MakeTone("long", 2.0f, 330.0f, 0.1f);
+    const engine::VoiceId others = device->CreateVoice("Others");
+    device->PlayOneShot(voice, *longClip, 1.0f, 1.0f);  // the oldest
+    for (int i = 1; i < OpenAlAudioDevice::kMaxOneShots; ++i) device->PlayOneShot(others, *longClip, 1.0f, 1.0f);
+    Render(0.01);
+    ASSERT_TRUE(device->IsVoiceSounding(voice));
+    device->PlayOneShot(others, *longClip, 1.0f, 1.0f);
+    Render(0.01);
+    EXPECT_FALSE(device->IsVoiceSounding(voice)) << "the newest was cut instead of the oldest";
+    EXPECT_TRUE(device->IsVoiceSounding(others));
+}

@@ -19,9 +19,14 @@ const PrimitiveMesh kAll[] = {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, Primit
 
 }  // namespace
 
+// The renderer draws round meshes small on screen with half or a quarter of the segments.
+const int kSegmentCounts[] = {PrimitiveMeshData::kFullSegments, PrimitiveMeshData::kFullSegments / 2,
+                              PrimitiveMeshData::kFullSegments / 4};
+
 TEST(PrimitiveMeshData, EveryMeshSpansItsEngineBounds) {
+    for (int segments : kSegmentCounts)
     for (PrimitiveMesh mesh : kAll) {
-        const PrimitiveMeshData data = PrimitiveMeshData::Build(mesh);
+        const PrimitiveMeshData data = PrimitiveMeshData::Build(mesh, segments);
         ASSERT_FALSE(data.indices.empty()) << static_cast<int>(mesh);
         Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         for (const auto& v : data.vertices)
@@ -35,8 +40,9 @@ TEST(PrimitiveMeshData, EveryMeshSpansItsEngineBounds) {
 }
 
 TEST(PrimitiveMeshData, TrianglesTurnClockwiseSeenFromOutsideWithNormalsPointingOut) {
+    for (int segments : kSegmentCounts)
     for (PrimitiveMesh mesh : kAll) {
-        const PrimitiveMeshData data = PrimitiveMeshData::Build(mesh);
+        const PrimitiveMeshData data = PrimitiveMeshData::Build(mesh, segments);
         ASSERT_EQ(data.indices.size() % 3, 0u);
         // Outward: away from the centre of the round shapes and the cube, the fixed side of flat ones.
         const bool flat = mesh == PrimitiveMesh::Plane || mesh == PrimitiveMesh::Quad;
@@ -58,6 +64,15 @@ TEST(PrimitiveMeshData, TrianglesTurnClockwiseSeenFromOutsideWithNormalsPointing
         EXPECT_EQ(wrongWinding, 0) << "mesh " << static_cast<int>(mesh);
         EXPECT_EQ(wrongNormal, 0) << "mesh " << static_cast<int>(mesh);
     }
+}
+
+TEST(PrimitiveMeshData, FewerSegmentsMakeFewerTriangles) {
+    for (PrimitiveMesh mesh : {PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder, PrimitiveMesh::Cone}) {
+        const std::size_t full = PrimitiveMeshData::Build(mesh).indices.size();
+        const std::size_t half = PrimitiveMeshData::Build(mesh, PrimitiveMeshData::kFullSegments / 2).indices.size();
+        EXPECT_LT(half * 2, full + 1) << static_cast<int>(mesh);
+    }
+    EXPECT_EQ(PrimitiveMeshData::Build(PrimitiveMesh::Sphere, 16).indices.size(), 224u * 3);  // 16 x 8
 }
 
 TEST(PrimitiveMeshData, FlatMeshesFaceUpAndTowardsACameraLookingAlongZ) {

@@ -25,7 +25,15 @@ if (!webDir || !outDir) {
 }
 const GAME_W = 1080, GAME_H = 1920;
 const RECORDING = '/data/touch-run.json';
-const RUN_LIMIT_MS = 300000;  // real time for the whole run by touch (software rendering is slow)
+// The run by touch steps the page by 1/20 s a frame, a slow phone's rate, and draws at half a CSS
+// pixel: software rendering (llvmpipe) on a two-core machine draws some ten of those frames a
+// second, a phone's full-size buffer half as many. The game plays the level the same at any
+// fixed step (the bot wins it at 20 frames a second as at 60), and the run is 1,700 frames.
+const STEP_FPS = 20;
+const DEVICE_SCALE = 0.5;
+// A limit on progress, not on total time: the test fails when the game time stands still this
+// long (a stalled page), however slowly the frames come.
+const STALL_MS = 60000;
 
 function findOnPath(name) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
@@ -98,6 +106,22 @@ class Console {
   events(name) { return this.trace.filter((r) => r.kind === 'event' && r.name === name); }
 }
 
+// Game time in seconds, read from the page.
+function gameTime(page) { return page.evaluate(() => Module._hairwhip_game_time()); }
+
+// Resolves when p_test(game time) holds, polling; fails when the game time has not moved for
+// STALL_MS.
+async function untilGame(page, test, what) {
+  let now = await gameTime(page), movedAt = Date.now();
+  while (!test(now)) {
+    await page.waitForTimeout(30);
+    const later = await gameTime(page);
+    if (later !== now) movedAt = Date.now();
+    now = later;
+    assert(Date.now() - movedAt < STALL_MS, `the game stood still at ${now.toFixed(2)} s waiting for ${what}`);
+  }
+}
+
 // Touch through the browser's own input pipeline (CDP), in game-screen pixels. Each call sends
 // the fingers that stay on the screen, as a touch screen reports them.
 class Fingers {
@@ -149,17 +173,17 @@ async function main() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
   const browser = await chromium.launch({executablePath, args});
   try {
-    // A phone: 393 x 852 CSS pixels at 2.75 device pixels each, touch only.
+    // A phone's screen, 393 x 852 CSS pixels, touch only, at a small device scale (see STEP_FPS).
     const context = await browser.newContext({
-      viewport: {width: 393, height: 852}, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true,
+      viewport: {width: 393, height: 852}, deviceScaleFactor: DEVICE_SCALE, isMobile: true, hasTouch: true,
     });
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     let log = new Console(page);
 
     // The start screen.
-    await page.goto(`${url}?trace=/dev/stdout&record=${RECORDING}&fps=60`);
-    await log.until(() => log.lines.some((l) => l.startsWith('hairwhip: first frame at')), 'the first frame', 30000);
+    await page.goto(`${url}?trace=/dev/stdout&record=${RECORDING}&fps=${STEP_FPS}`);
+    await log.until(() => log.lines.some((l) => l.startsWith('hairwhip: first frame at')), 'the first frame', 60000);
     const firstFrame = log.lines.find((l) => l.startsWith('hairwhip: first frame at'));
     console.log(`${firstFrame.replace('hairwhip: ', '')} after the page was requested (headless Chromium)`);
     assert(log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Launch'), 'the start screen was not loaded');
@@ -177,24 +201,21 @@ async function main() {
     // A whole run by touch, with the timing of the autoplay bot's play of today's level (recorded
     // by this build under node): hold to run, drag to steer, let go to whip, as a player's finger
     // would. Each touch waits for its game time, so that a slow software-rendered frame does not
-    // put the finger ahead of the game, and the page steps by 1/60 s a frame (?fps=60) as the
+    // put the finger ahead of the game, and the page steps by a fixed 1/STEP_FPS s a frame as the
     // bot's play did, so the run comes out close to the bot's, whips and coins included.
     const planFile = path.join(scratch, 'bot-plan.json');
     runGame([process.execPath, path.join(path.resolve(webDir), 'app.js')],
-            ['--headless', '--autoplay', '--record', planFile, '--data-dir', path.join(scratch, 'plan')], root);
+            ['--headless', '--autoplay', '--fps', String(STEP_FPS), '--record', planFile,
+             '--data-dir', path.join(scratch, 'plan')], root);
     const plan = JSON.parse(fs.readFileSync(planFile, 'utf8'))
                      .events.filter((e) => e.press === undefined && e.quit === undefined);
-    const gameTime = () => page.evaluate(() => Module._hairwhip_game_time());
     const click = log.events('Button.onClick')[0];
-    const pressedAt = click ? click.time : await gameTime();
+    const pressedAt = click ? click.time : await gameTime(page);
     const started = Date.now();
     let shotAt = 8, x = 0, y = 0;
     for (const e of plan) {
       if (log.summaries.length > 0) break;
-      for (let now = await gameTime(); now < pressedAt + e.t; now = await gameTime()) {
-        assert(Date.now() - started < RUN_LIMIT_MS, `the game did not reach ${e.t} s in time`);
-        await page.waitForTimeout(Math.min(50, Math.max(1, (pressedAt + e.t - now) * 1000)));
-      }
+      await untilGame(page, (now) => now >= pressedAt + e.t, `${e.t} s of the run`);
       if (e.down) {
         [x, y] = e.down;
         await finger.down(x, y);
@@ -213,11 +234,13 @@ async function main() {
     // Real frame times differ from the bot's fixed ones, so the run may not end exactly as the
     // bot's did: past the plan, the finger holds (the player runs on) until the result screen.
     if (log.summaries.length === 0 && finger.on.size === 0) await finger.down(540, 700);
-    await log.until(() => log.summaries.length > 0, 'the result screen', RUN_LIMIT_MS - (Date.now() - started));
+    await untilGame(page, () => log.summaries.length > 0, 'the result screen');
     if (finger.on.size > 0) await finger.up();
     const result = JSON.parse(log.summaries[0]);
+    const seconds = (Date.now() - started) / 1000;
     console.log(`run by touch: ${result.outcome}, end scene ${result.endScene}, player at z ${result.player.z}, ` +
-                `${result.runs[0].whips} whips, ${result.coinsTotal} coins`);
+                `${result.runs[0].whips} whips, ${result.coinsTotal} coins; ${result.frames} frames in ` +
+                `${seconds.toFixed(0)} s (${(result.frames / seconds).toFixed(1)} a second)`);
     await page.waitForTimeout(500);
     await page.locator('#canvas').screenshot({path: path.join(outDir, 'web-result.png')});
 
@@ -281,8 +304,8 @@ async function main() {
                     'the level after PLAY on the reloaded page', 10000);
     const reader = (name) => log.events('PlayerUIControl.' + name);
     const waitGame = async (seconds) => {
-      const until = (await gameTime()) + seconds;
-      while ((await gameTime()) < until) await page.waitForTimeout(20);
+      const until = (await gameTime(page)) + seconds;
+      await untilGame(page, (now) => now >= until, `game time ${until.toFixed(2)} s`);
     };
     await finger.down(400, 700, 1);
     await waitGame(0.4);

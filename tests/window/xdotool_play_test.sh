@@ -35,6 +35,15 @@ wait_for() {
     return 1
 }
 in_trace() { grep -q "$1" "$TRACE"; }
+# The game time of the first / last trace line matching a pattern (empty when there is none).
+first_time() { grep -m 1 "$1" "$TRACE" | grep -o '"time":[0-9.e+-]*' | cut -d: -f2; }
+last_time() { grep "$1" "$TRACE" | tail -n 1 | grep -o '"time":[0-9.e+-]*' | cut -d: -f2; }
+# held_until T: the game has seen the finger held up to game time T (a hold is raised each frame).
+held_until() {
+    local t
+    t=$(last_time '"PlayerUIControl.OnInputHold"')
+    [ -n "$t" ] && awk -v a="$t" -v b="$1" 'BEGIN { exit !(a >= b) }'
+}
 
 "$GAME" --trace "$TRACE" --record "$WORK/play.json" --data-dir "$WORK/data" >"$WORK/out.txt" 2>"$WORK/err.txt" &
 GAME_PID=$!
@@ -58,10 +67,12 @@ sleep 0.5
 
 X=$((WIDTH / 2)); Y=$((HEIGHT * 3 / 4))
 xdotool mousemove --window "$WID" "$X" "$Y" mousedown 1
-# Held for a second, and on a slow frame rate until the game has seen the hold (a stalled frame
-# counts as at most 0.1 s of game time, so a second of the clock can be less in the game).
-sleep 1
-wait_for 20 in_trace '"PlayerUIControl.OnMoveStart"' || fail "holding did not start the run"
+# Held for a second of game time, however long that takes on the clock (a stalled frame counts as
+# at most 0.1 s of game time, so on a busy machine a second of the clock is less in the game).
+wait_for 60 in_trace '"PlayerUIControl.OnMoveStart"' || fail "holding did not start the run"
+run_from=$(first_time '"PlayerUIControl.OnMoveStart"')
+wait_for 120 held_until "$(awk -v t="$run_from" 'BEGIN { print t + 1.0 }')" ||
+    fail "the game did not see a second of holding (the run started at $run_from s)"
 for step in 1 2 3 4 5; do
     xdotool mousemove --window "$WID" $((X + WIDTH * step / 50)) "$Y"
     sleep 0.05

@@ -11,7 +11,7 @@ ensure_packages
 SECONDS_EACH="${1:-60}"
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_settings fuzz_scene_file fuzz_asset_loaders fuzz_input_script)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_settings fuzz_scene_file fuzz_asset_loaders fuzz_input_script fuzz_level_layout)
 BUILD="$ROOT/build-fuzz"
 
 FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1"
@@ -48,6 +48,8 @@ for f in $(ls -S -r "$ROOT"/content/sounds/*.wav 2>/dev/null | head -3); do seed
 for f in "$ROOT"/tools/fuzz/seeds/input_script/* "$ROOT"/content/replays/*.json "$ROOT"/tests/web/replays/*.json; do
     seed fuzz_input_script "$f"
 done
+
+for f in "$ROOT"/content/levels/*.txt "$ROOT"/tools/fuzz/seeds/level_layout/*; do seed fuzz_level_layout "$f"; done
 
 run_one() {
     local target="$1"
