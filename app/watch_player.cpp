@@ -6,8 +6,8 @@
 
 namespace app {
 
-WatchPlayer::WatchPlayer(GameSession& p_session, std::function<GameSession&()> p_restart)
-    : m_restart(std::move(p_restart)), m_session(&p_session) {}
+WatchPlayer::WatchPlayer(GameSession& p_session, std::function<GameSession&()> p_restart, bool p_keyHints)
+    : m_restart(std::move(p_restart)), m_session(&p_session), m_keyHints(p_keyHints) {}
 
 double WatchPlayer::runSeconds() const {
     const RunRecording* run = m_session->watched();
@@ -51,9 +51,9 @@ void WatchPlayer::ShowBar() {
     }
     char text[160];
     const double at = runSeconds(), length = runLength();
-    std::snprintf(text, sizeof text, "%s %gx  %d:%02d / %d:%02d   Space pause  S speed  R restart  <- -> seek",
-                  m_paused ? "PAUSED" : "PLAYING", static_cast<double>(speed()), static_cast<int>(at) / 60,
-                  static_cast<int>(at) % 60, static_cast<int>(length) / 60, static_cast<int>(length) % 60);
+    std::snprintf(text, sizeof text, "%s %gx  %d:%02d / %d:%02d%s", m_paused ? "PAUSED" : "PLAYING", static_cast<double>(speed()), static_cast<int>(at) / 60,
+                  static_cast<int>(at) % 60, static_cast<int>(length) / 60, static_cast<int>(length) % 60,
+                  m_keyHints ? "   Space pause  S speed  R restart  <- -> seek" : "");
     if (m_shown == text) return;
     m_shown = text;
     m_bar->text = text;

@@ -19,7 +19,8 @@ public:
     static constexpr double kSeekSeconds = 5.0;
 
     // p_session plays the run from its start; p_restart replaces it with a new one and returns it.
-    WatchPlayer(GameSession& p_session, std::function<GameSession&()> p_restart);
+    // p_keyHints: the bar names the window's keys (the page has buttons of its own).
+    WatchPlayer(GameSession& p_session, std::function<GameSession&()> p_restart, bool p_keyHints = true);
 
     GameSession& session() { return *m_session; }
     // One frame of the window: the steps the speed gives, unless paused; then the bar.
@@ -42,6 +43,7 @@ private:
     GameSession* m_session;
     bool m_paused = false;
     int m_speed = 1;
+    bool m_keyHints;
     float m_credit = 0.0f;
     engine::Ref<engine::Text> m_bar;
     std::string m_shown;
