@@ -1,5 +1,6 @@
 #include "app/component_types.h"
 
+#include "audio_fx/game_sound_cues.h"
 #include "audio_fx/sfx_player.h"
 #include "core/game_settings.h"
 #include "core/object_pool.h"
@@ -51,6 +52,7 @@
 #include "level/hat_collectible.h"
 #include "level/level_loader.h"
 #include "level/men_animation.h"
+#include "level/praise_label.h"
 #include "level/razor_obstacle.h"
 #include "player/hair_component_builder.h"
 #include "player/hair_renderer.h"
@@ -97,6 +99,7 @@ void RegisterComponentTypes() {
     EnemyControl::StaticType();
     EnemyMovement::StaticType();
     GameSettings::StaticType();
+    GameSoundCues::StaticType();
     GameStartUIController::StaticType();
     HairCollectible::StaticType();
     HairComponentBuilder::StaticType();
@@ -105,6 +108,7 @@ void RegisterComponentTypes() {
     InGameUIController::StaticType();
     LevelLoader::StaticType();
     MenAnimation::StaticType();
+    PraiseLabel::StaticType();
     ObjectPoolReturner::StaticType();
     PlayerAnimation::StaticType();
     PlayerCollecting::StaticType();

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr const char* kPoolNames[] = {"UI_CoinMini", "FX_Sparkle", "FX_WhipHit", "FX_CoinExpl", "FX_HairAffirm", "FX_WhipAffirm"};
-constexpr int kSoundKinds = 6;
+constexpr int kSoundKinds = SFXPlayer::kSFXTypeCount;
 constexpr int kChannels = 5;
 
 bool EndsWith(const std::string& p_text, const std::string& p_end) {
@@ -256,7 +256,7 @@ private:
         }
         const std::string o = sfx->sceneObject().name();
         if (sfx->GameSFXs.size() != kSoundKinds)
-            Add(f, o, "GameSFXs", "one sound pool per kind is needed (6), found " + std::to_string(sfx->GameSFXs.size()));
+            Add(f, o, "GameSFXs", "one sound pool per kind is needed (" + std::to_string(kSoundKinds) + "), found " + std::to_string(sfx->GameSFXs.size()));
         for (std::size_t i = 0; i < sfx->GameSFXs.size(); ++i) {
             const auto& pool = sfx->GameSFXs[i];
             const std::string field = "GameSFXs[" + std::to_string(i) + "]";

@@ -1,14 +1,14 @@
 #include "app/game_session.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/null_audio_device.h"
-#include "engine/services/json_limits.h"
 #include "engine/render/screen.h"
+#include "engine/services/json_limits.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
 #include "engine/ui/button.h"

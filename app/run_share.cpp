@@ -8,13 +8,13 @@
 namespace app {
 namespace {
 
-// The bits of one type read as another (the browser's library has no std::bit_cast).
-template <class To, class From>
-To Bits(const From& p_from) {
+// The bits of a value as another type of that size (the browser build's library has no bit_cast).
+template <typename To, typename From>
+To BitsAs(const From& p_value) {
     static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &p_from, sizeof to);
-    return to;
+    To out;
+    std::memcpy(&out, &p_value, sizeof(To));
+    return out;
 }
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -31,8 +31,8 @@ public:
     void Signed(std::int64_t p_value) {
         Unsigned((static_cast<std::uint64_t>(p_value) << 1) ^ static_cast<std::uint64_t>(p_value >> 63));
     }
-    void Double(double p_value) { Unsigned(Bits<std::uint64_t>(p_value)); }
-    void Float(float p_value) { Unsigned(Bits<std::uint32_t>(p_value)); }
+    void Double(double p_value) { Unsigned(BitsAs<std::uint64_t>(p_value)); }
+    void Float(float p_value) { Unsigned(BitsAs<std::uint32_t>(p_value)); }
     void Text(std::string_view p_text) {
         Unsigned(p_text.size());
         m_bytes.append(p_text);
@@ -63,11 +63,11 @@ public:
         const std::uint64_t u = Unsigned();
         return static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1);
     }
-    double Double() { return Bits<double>(Unsigned()); }
+    double Double() { return BitsAs<double>(Unsigned()); }
     float Float() {
         const std::uint64_t u = Unsigned();
         if (u > 0xffffffffu) throw InputError("the shared run holds a bad float");
-        return Bits<float>(static_cast<std::uint32_t>(u));
+        return BitsAs<float>(static_cast<std::uint32_t>(u));
     }
     std::size_t Count(std::size_t p_max, const char* p_what) {
         const std::uint64_t n = Unsigned();
@@ -143,11 +143,11 @@ std::string RunToShareText(const RunRecording& p_run) {
     const auto& frames = p_run.input.frameTimes;
     std::size_t runs = 0;
     for (std::size_t i = 0; i < frames.size(); ++i)
-        if (i == 0 || Bits<std::uint32_t>(frames[i]) != Bits<std::uint32_t>(frames[i - 1])) ++runs;
+        if (i == 0 || BitsAs<std::uint32_t>(frames[i]) != BitsAs<std::uint32_t>(frames[i - 1])) ++runs;
     p.Unsigned(runs);
     for (std::size_t i = 0; i < frames.size();) {
         std::size_t j = i;
-        while (j < frames.size() && Bits<std::uint32_t>(frames[j]) == Bits<std::uint32_t>(frames[i])) ++j;
+        while (j < frames.size() && BitsAs<std::uint32_t>(frames[j]) == BitsAs<std::uint32_t>(frames[i])) ++j;
         p.Float(frames[i]);
         p.Unsigned(j - i);
         i = j;

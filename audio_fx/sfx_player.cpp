@@ -24,7 +24,9 @@ void SFXPlayer::AudioClipPool::Reflect(engine::FieldList<AudioClipPool>& f) {
 
 namespace {
 
-constexpr std::array<const char*, 6> kTypeNames = {"Swing", "Hit", "HairCut", "Break", "CoinDrop", "CoinPickup"};
+constexpr std::array<const char*, SFXPlayer::kSFXTypeCount> kTypeNames = {
+    "Swing",      "Hit",        "HairCut",      "Break",   "CoinDrop", "CoinPickup", "HairPickup",
+    "HatPickup",  "FinishLine", "EndSceneWhip", "MenFall", "Victory",  "Defeat"};
 constexpr std::array<const char*, 5> kChannelNames = {"BGM_default", "Ambient", "Voices", "SFX", "Coins"};
 
 std::string ChannelName(SFXPlayer::SFXChannel p_channel) {

@@ -28,7 +28,16 @@ public:
         Break = 3,
         CoinDrop = 4,
         CoinPickup = 5,
+        // Played by GameSoundCues, from the game's events.
+        HairPickup = 6,
+        HatPickup = 7,
+        FinishLine = 8,
+        EndSceneWhip = 9,
+        MenFall = 10,
+        Victory = 11,
+        Defeat = 12,
     };
+    static constexpr std::int32_t kSFXTypeCount = 13;
 
     enum class SFXChannel : std::int32_t {
         BGM_default = 0,
@@ -62,8 +71,8 @@ public:
     // Restarts the background music on channel BGM_default from its beginning.
     void ResetBGM();
 
-    // Labels every pool with the name of its SFXType ("Swing", ... "CoinPickup") or, past the
-    // last kind, with its index ("6", "7", ...). The editor and content tools run it after an edit.
+    // Labels every pool with the name of its SFXType ("Swing", ... "Defeat") or, past the
+    // last kind, with its index ("13", "14", ...). The editor and content tools run it after an edit.
     void NameSoundPools();
 
     // Fades the source from p_fromVol to p_toVol over p_time seconds, then stops it (also after
@@ -78,7 +87,7 @@ public:
     // The channel that carries the music after a cross-fade; null before the first.
     engine::AudioSource* currentBGM() const { return m_currentBGM.get(); }
 
-    // "Swing" ... "CoinPickup"; the decimal index for a value that names no kind.
+    // "Swing" ... "Defeat"; the decimal index for a value that names no kind.
     static std::string SFXTypeName(std::int32_t p_value);
 
 private:

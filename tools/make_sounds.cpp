@@ -1,87 +1,22 @@
-// make_sounds: writes the game's sound clips and music as 16-bit PCM mono WAV files.
+// make_sounds: writes the game's sound clips as 16-bit PCM mono WAV files, and its music as
+// instrument clips and scores that the game puts together at load (music_scores.cpp).
 //   hairwhip_make_sounds OUT_DIR        (the build's "sounds" target runs it into content/sounds)
 // Everything is synthesised from seeded noise, sines and simple filters, so the output is the
 // same bytes on every run and the committed files can be checked against it.
 //
 // Each kind of sound has three variants (the sound player picks one at random): the variants
 // differ in timing, pitch and the noise seed, so that repeats do not sound mechanical.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "music_scores.h"
+#include "sound_synth.h"
+
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
-
-using Samples = std::vector<double>;
-
-struct Noise {
-    std::uint32_t state;
-    explicit Noise(std::uint32_t p_seed) : state(p_seed ? p_seed : 0x9E3779B9u) {}
-    double Next() {  // uniform in -1..1
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state >> 8) * (2.0 / 16777216.0) - 1.0;
-    }
-    double Between(double p_low, double p_high) { return p_low + (Next() * 0.5 + 0.5) * (p_high - p_low); }
-};
-
-// State-variable filter (trapezoidal form): low, band and high pass from one state, stable
-// at every cutoff, so it can be swept freely.
-struct Svf {
-    double low = 0, band = 0, high = 0;
-    double ic1 = 0, ic2 = 0;
-    void Step(double p_in, double p_cutoffHz, double p_q) {
-        const double g = std::tan(kPi * std::min(p_cutoffHz, kRate * 0.45) / kRate);
-        const double k = 1.0 / p_q;
-        const double a1 = 1.0 / (1.0 + g * (g + k));
-        const double a2 = g * a1;
-        const double a3 = g * a2;
-        const double v3 = p_in - ic2;
-        band = a1 * ic1 + a2 * v3;
-        low = ic2 + a2 * ic1 + a3 * v3;
-        ic1 = 2 * band - ic1;
-        ic2 = 2 * low - ic2;
-        high = p_in - k * band - low;
-    }
-};
-
-std::size_t Count(double p_seconds) { return static_cast<std::size_t>(p_seconds * kRate); }
-double Time(std::size_t p_i) { return static_cast<double>(p_i) / kRate; }
-
-// Adds p_sound into p_mix from sample p_at on; with p_wrap the tail wraps to the start (loops).
-void MixIn(Samples& p_mix, const Samples& p_sound, std::size_t p_at, double p_gain, bool p_wrap = false) {
-    for (std::size_t i = 0; i < p_sound.size(); ++i) {
-        std::size_t at = p_at + i;
-        if (at >= p_mix.size()) {
-            if (!p_wrap) break;
-            at %= p_mix.size();
-        }
-        p_mix[at] += p_gain * p_sound[i];
-    }
-}
-
-// Fades the first millisecond and the last few, then scales to the given peak, so a clip
-// neither clips nor clicks where it starts or stops.
-void Finish(Samples& p_s, double p_peak, bool p_fadeEdges = true) {
-    if (p_fadeEdges) {
-        const std::size_t in = std::min(Count(0.001), p_s.size() / 2);
-        const std::size_t out = std::min(Count(0.005), p_s.size() / 2);
-        for (std::size_t i = 0; i < in; ++i) p_s[i] *= static_cast<double>(i) / static_cast<double>(in);
-        for (std::size_t i = 0; i < out; ++i) p_s[p_s.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(out);
-    }
-    double peak = 0;
-    for (double v : p_s) peak = std::max(peak, std::abs(v));
-    if (peak > 0)
-        for (double& v : p_s) v *= p_peak / peak;
-}
+using namespace sound_synth;
 
 // A whoosh: band-passed noise whose centre rises and falls with the swing.
 Samples Swing(int p_variant) {
@@ -220,113 +155,99 @@ Samples CoinPickup(int p_variant) {
     return s;
 }
 
-// Music -------------------------------------------------------------------------------------
-// Four bars at 120 beats a minute over I-vi-IV-V in C: bass, arpeggio, lead and drums. Every
-// note is mixed into a circular buffer, so tails that run over the end sound at the start: the
-// loop has no seam and needs no fade.
-
-double Hz(int p_midi) { return 440.0 * std::pow(2.0, (p_midi - 69) / 12.0); }
-
-Samples Pluck(double p_hz, double p_seconds, double p_decay, int p_harmonics) {
-    Samples s(Count(p_seconds));
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = Time(i);
-        double v = 0;
-        for (int h = 1; h <= p_harmonics; ++h) v += std::sin(2 * kPi * p_hz * h * t) / h * std::exp(-t * h / (p_decay * 4));
-        s[i] = v * std::exp(-t / p_decay) * std::min(1.0, t / 0.003);
-    }
-    return s;
-}
-
-Samples Kick() {
-    Samples s(Count(0.3));
+// A hair pickup: a quick upward shimmer of bell partials over a breath of bright noise; the
+// variants start a step higher each.
+Samples HairPickup(int p_variant) {
+    Noise noise(601 + p_variant);
+    Svf air;
+    const double base = 1318.5 * std::pow(2.0, 2.0 * p_variant / 12.0);  // E6, F#6, G#6
+    Samples s(Count(0.2));
     double phase = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = Time(i);
-        phase += 2 * kPi * (45.0 + 90.0 * std::exp(-t / 0.03)) / kRate;
-        s[i] = std::sin(phase) * std::exp(-t / 0.11);
+        const double hz = base * (1.0 + 0.5 * std::min(1.0, t / 0.06));  // up a fifth
+        phase += 2 * kPi * hz / kRate;
+        air.Step(noise.Next(), 7000.0, 0.7);
+        const double e = std::exp(-t / 0.06) * std::min(1.0, t / 0.004);
+        s[i] = e * (std::sin(phase) + 0.35 * std::sin(2.0 * phase) + 0.4 * air.high);
     }
+    Finish(s, 0.45);
     return s;
 }
 
-Samples NoiseHit(std::uint32_t p_seed, double p_cutoff, double p_decay, double p_toneHz, bool p_high) {
-    Noise noise(p_seed);
-    Svf filter;
-    Samples s(Count(p_decay * 6));
+// A hat put on: a soft pop, then three quick rising notes of a major chord.
+Samples HatPickup(int p_variant) {
+    Noise noise(701 + p_variant);
+    const double root = 783.99 * std::pow(2.0, 2.0 * p_variant / 12.0);  // G5, A5, B5
+    const double steps[3] = {0.0, 4.0, 7.0};
+    Samples s(Count(0.34));
+    Samples pop(Count(0.03));
+    double phase = 0;
+    for (std::size_t i = 0; i < pop.size(); ++i) {
+        const double t = Time(i);
+        phase += 2 * kPi * (900.0 - 12000.0 * t) / kRate;
+        pop[i] = std::sin(phase) * std::exp(-t / 0.008) + 0.2 * noise.Next() * std::exp(-t / 0.003);
+    }
+    MixIn(s, pop, 0, 0.8);
+    for (int k = 0; k < 3; ++k) {
+        const double hz = root * std::pow(2.0, steps[k] / 12.0);
+        Samples note(Count(0.34 - 0.05 * (k + 1)));
+        for (std::size_t i = 0; i < note.size(); ++i) {
+            const double t = Time(i);
+            const double w = 2 * kPi * hz * t;
+            note[i] = std::exp(-t / 0.07) * std::min(1.0, t / 0.003) * (std::sin(w) + 0.25 * std::sin(2 * w));
+        }
+        MixIn(s, note, Count(0.05 * (k + 1)), 0.8);
+    }
+    Finish(s, 0.55);
+    return s;
+}
+
+// The end-scene whip: a long rising whoosh that ends in a loud crack with a short echo.
+Samples EndSceneWhip(int p_variant) {
+    Noise noise(801 + p_variant);
+    Svf wind, bright;
+    const double crackAt = 0.18 + 0.03 * p_variant;
+    Samples s(Count(0.36));
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = Time(i);
-        filter.Step(noise.Next(), p_cutoff, 0.8);
-        const double n = p_high ? filter.high : filter.band;
-        s[i] = (n + (p_toneHz > 0 ? 0.6 * std::sin(2 * kPi * p_toneHz * t) : 0.0)) * std::exp(-t / p_decay);
+        const double n = noise.Next();
+        const double x = std::min(1.0, t / crackAt);
+        wind.Step(n, 400.0 + 3200.0 * x * x, 2.0);
+        bright.Step(n, 4500.0 + 400.0 * p_variant, 0.8);
+        const double whoosh = t < crackAt ? wind.band * x * x : wind.band * std::exp(-(t - crackAt) / 0.02);
+        const double after = t - crackAt;
+        double crack = 0;
+        if (after >= 0) crack = bright.high * (std::exp(-after / 0.005) + 0.25 * std::exp(-std::abs(after - 0.06) / 0.008));
+        s[i] = 0.8 * whoosh + 1.6 * crack;
     }
+    Finish(s, 0.8);
     return s;
 }
 
-Samples Music() {
-    constexpr double beat = 0.5;
-    constexpr int bars = 4;
-    Samples mix(Count(bars * 4 * beat));
-    // Chord roots and tones as MIDI notes: C, Am, F, G.
-    const int roots[bars] = {48, 45, 41, 43};
-    const int chords[bars][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
-    const int lead[bars][8] = {{72, -1, 76, 74, 72, -1, 67, -1},
-                               {69, -1, 72, 76, 74, -1, 72, -1},
-                               {65, -1, 69, 72, 74, 72, 69, -1},
-                               {67, -1, 71, 74, 79, -1, 74, -1}};
-    const Samples kick = Kick();
-    const Samples snare = NoiseHit(7, 1800.0, 0.07, 190.0, false);
-    const Samples hat = NoiseHit(9, 6000.0, 0.018, 0.0, true);
-    for (int bar = 0; bar < bars; ++bar) {
-        const double barStart = bar * 4 * beat;
-        for (int e = 0; e < 8; ++e) {  // eighths
-            const double t = barStart + e * beat / 2;
-            MixIn(mix, Pluck(Hz(roots[bar] + (e % 2 ? 12 : 0)), 0.4, 0.12, 5), Count(t), 0.55, true);
-            MixIn(mix, hat, Count(t), e % 2 ? 0.12 : 0.07, true);
-            if (lead[bar][e] >= 0) MixIn(mix, Pluck(Hz(lead[bar][e]), 0.6, 0.18, 3), Count(t), 0.28, true);
+// A man falling over: a falling cartoon slide, then the thump of landing.
+Samples MenFall(int p_variant) {
+    Noise noise(901 + p_variant);
+    Svf dull;
+    const double from = 520.0 + 60.0 * p_variant;
+    const double landAt = 0.2 + 0.02 * p_variant;
+    Samples s(Count(0.36));
+    double slide = 0, thump = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = Time(i);
+        const double x = std::min(1.0, t / landAt);
+        slide += 2 * kPi * (from * (1.0 - 0.7 * x * x)) / kRate;
+        dull.Step(noise.Next(), 500.0, 0.7);
+        double v = t < landAt ? 0.35 * (std::sin(slide) + 0.3 * std::sin(2 * slide)) * std::min(1.0, t / 0.01) : 0.0;
+        if (t >= landAt) {
+            const double after = t - landAt;
+            thump += 2 * kPi * (50.0 + 110.0 * std::exp(-after / 0.02)) / kRate;
+            v += std::sin(thump) * std::exp(-after / 0.045) + 0.9 * dull.low * std::exp(-after / 0.035);
         }
-        for (int s = 0; s < 16; ++s) {  // sixteenths
-            const int tone = chords[bar][s % 3] + (s / 8) * 12;
-            MixIn(mix, Pluck(Hz(tone), 0.25, 0.06, 2), Count(barStart + s * beat / 4), 0.12, true);
-        }
-        MixIn(mix, kick, Count(barStart), 0.9, true);
-        MixIn(mix, kick, Count(barStart + 2 * beat), 0.9, true);
-        MixIn(mix, kick, Count(barStart + 3.5 * beat), 0.5, true);
-        MixIn(mix, snare, Count(barStart + beat), 0.45, true);
-        MixIn(mix, snare, Count(barStart + 3 * beat), 0.45, true);
+        s[i] = v;
     }
-    Finish(mix, 0.5, false);
-    return mix;
-}
-
-bool WriteWav(const std::filesystem::path& p_path, const Samples& p_samples) {
-    std::string bytes;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>(v >> 8));
-    };
-    const auto dataBytes = static_cast<std::uint32_t>(p_samples.size() * 2);
-    bytes += "RIFF";
-    u32(36 + dataBytes);
-    bytes += "WAVEfmt ";
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    bytes += "data";
-    u32(dataBytes);
-    for (double v : p_samples) {
-        const long q = std::lround(std::clamp(v, -1.0, 1.0) * 32767.0);
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
-    }
-    std::ofstream out(p_path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    Finish(s, 0.75);
+    return s;
 }
 
 }  // namespace
@@ -344,7 +265,9 @@ int main(int argc, char** argv) {
         Samples (*make)(int);
     };
     const Kind kinds[] = {{"swing", Swing},         {"hit", Hit},           {"hair_cut", HairCut},
-                          {"break", Break},         {"coin_drop", CoinDrop}, {"coin_pickup", CoinPickup}};
+                          {"break", Break},         {"coin_drop", CoinDrop}, {"coin_pickup", CoinPickup},
+                          {"hair_pickup", HairPickup}, {"hat_pickup", HatPickup}, {"end_scene_whip", EndSceneWhip},
+                          {"men_fall", MenFall}};
     int failures = 0;
     auto write = [&](const std::string& p_file, const Samples& p_samples) {
         if (!WriteWav(dir / p_file, p_samples)) {
@@ -354,6 +277,6 @@ int main(int argc, char** argv) {
     };
     for (const Kind& kind : kinds)
         for (int v = 0; v < 3; ++v) write(std::string(kind.name) + "_" + std::to_string(v + 1) + ".wav", kind.make(v));
-    write("music.wav", Music());
+    failures += music_scores::WriteAll(dir);
     return failures ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/animation/animator_controller.h"
+#include "engine/assets/music_file.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/wav_reader.h"
 #include "engine/render/material.h"
@@ -105,6 +106,7 @@ void RegisterStandardAssetLoaders() {
     });
     AssetDatabase::RegisterLoader(".material.json", LoadMaterial);
     AssetDatabase::RegisterLoader(".clip.json", LoadGeneratedClip);
+    AssetDatabase::RegisterLoader(".music.json", LoadMusicFile);
     AssetDatabase::RegisterLoader(".wav", [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {
         return ReadWavFile(file);
     });

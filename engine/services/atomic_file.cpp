@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <system_error>
 
 namespace engine {
@@ -15,6 +16,20 @@ std::string Quoted(const std::filesystem::path& p_path) { return "\"" + p_path.s
 std::string ErrorText(int p_errno) { return std::generic_category().message(p_errno); }
 
 }  // namespace
+
+int RetryMakingFolder(SettingsFileSystem& p_fileSystem, const std::filesystem::path& p_folder,
+                      const std::function<int()>& p_attempt, std::string& r_error)
+{
+    const int error = p_attempt();
+    if (error != ENOENT || p_folder.empty()) {
+        return error;
+    }
+    if (const int folderError = p_fileSystem.CreateFolders(p_folder)) {
+        r_error = "cannot create folder " + Quoted(p_folder) + " (" + ErrorText(folderError) + ")";
+        return folderError;
+    }
+    return p_attempt();
+}
 
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& p_path)
 {
@@ -36,14 +51,11 @@ bool WriteFileAtomically(const std::filesystem::path& p_path, std::string_view p
     const std::filesystem::path folder = p_path.parent_path();
     const std::filesystem::path temp = TemporaryNameFor(p_path);
     int fd = -1;
-    int error = p_fileSystem.OpenForWriting(temp, fd);
-    if (error == ENOENT && p_options.makeFolder && !folder.empty()) {
-        // The folder went (or never was): made again, so a deleted folder does not lose the file.
-        if (const int folderError = p_fileSystem.CreateFolders(folder)) {
-            r_error = "cannot create folder " + Quoted(folder) + " (" + ErrorText(folderError) + ")";
-            return false;
-        }
-        error = p_fileSystem.OpenForWriting(temp, fd);
+    const auto open = [&] { return p_fileSystem.OpenForWriting(temp, fd); };
+    r_error.clear();
+    int error = p_options.makeFolder ? RetryMakingFolder(p_fileSystem, folder, open, r_error) : open();
+    if (!r_error.empty()) {
+        return false;
     }
     if (error != 0) {
         r_error = "cannot create " + Quoted(temp) + " (" + ErrorText(error) + ")";

@@ -4,6 +4,7 @@
 // that two games never write into one), synced, then renamed over the file, then the folder is
 // synced. The settings writer saves the coin total this way; recordings are kept the same way.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,12 @@ struct AtomicWriteOptions {
 // what failed ("cannot create \"<temporary>\" (No such file or directory)", "rename failed (...)").
 bool WriteFileAtomically(const std::filesystem::path& p_path, std::string_view p_bytes, std::string& r_error,
                          AtomicWriteOptions p_options = {}, SettingsFileSystem& p_fileSystem = SettingsFileSystem::Posix());
+
+// Runs p_attempt (0 or an errno); when it finds no folder (ENOENT), makes p_folder (and its
+// parents) and runs it once more: a data folder deleted during play is made again. Returns the
+// last errno; when the folder cannot be made, that errno, with r_error saying so.
+int RetryMakingFolder(SettingsFileSystem& p_fileSystem, const std::filesystem::path& p_folder,
+                      const std::function<int()>& p_attempt, std::string& r_error);
 
 // "<file>.tmp.<pid>.<n>": a name no other process and no other writer of this one uses.
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& p_path);

@@ -372,12 +372,11 @@ bool FileSettingsStore::Save()
 
 bool FileSettingsStore::Flush()
 {
-    if (!m_keepOff && !dirty() && !m_inFlight && !values().empty()) {
-        std::error_code ec;
-        if (!std::filesystem::exists(m_path, ec)) {
-            m_rewrite = true;  // deleted behind the game's back (its folder, perhaps): written again
-            SetDirty(true);
-        }
+    if (!m_keepOff && !dirty() && !m_inFlight) {
+        // Nothing to store: a look at the file, for what other games saved (and to write it
+        // again if it was deleted behind the game's back).
+        m_rewrite = true;
+        SetDirty(true);
     }
     // A write under way when the flush came makes one more for the changes that waited.
     for (int round = 0; round < 2; ++round) {

@@ -96,8 +96,8 @@ class SettingsWriter;
 // on its own thread: under the folder's lock, this game's changes are applied to the file as
 // other games left it, written to a temporary file of this process, synced, renamed over the old
 // one, so a killed game leaves either file whole, and a frame never waits for the disk. After
-// each save the values are the file's (what other games saved included) with this game's
-// newer changes on top.
+// each save, and each flush even with nothing to store, the values are the file's (what other
+// games saved included) with this game's newer changes on top.
 class FileSettingsStore final : public MemorySettingsStore {
 public:
     explicit FileSettingsStore(std::filesystem::path p_path,
@@ -134,7 +134,7 @@ private:
     bool m_lastWriteOk = true;
     SettingsChanges m_changes;  // not yet handed to the writer
     bool m_inFlight = false;    // handed over, not yet collected
-    bool m_rewrite = false;     // write the file even with no change (it was set aside or is gone)
+    bool m_rewrite = false;     // hand over even with no change (a look at the file, or it was set aside)
     // A file is there that could neither be read nor moved aside: never write over it.
     bool m_keepOff = false;
     std::string m_lastError;

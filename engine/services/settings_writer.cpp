@@ -111,8 +111,9 @@ void SettingsWriter::Write(std::uint64_t p_sequence)
     m_written.notify_all();
 }
 
-bool SettingsWriter::ReadCurrent(SettingsMap& r_values, std::string& r_error)
+bool SettingsWriter::ReadCurrent(SettingsMap& r_values, bool& r_whole, std::string& r_error)
 {
+    r_whole = false;
     struct stat info {};
     if (::stat(m_path.c_str(), &info) != 0) {
         r_values = m_known;  // gone (its folder too, perhaps): what this game knew is written again
@@ -122,6 +123,7 @@ bool SettingsWriter::ReadCurrent(SettingsMap& r_values, std::string& r_error)
                     static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
     if (now == m_stamp) {
         r_values = m_known;  // still the file this game wrote last: nobody saved since
+        r_whole = true;
         return true;
     }
     std::string text;
@@ -137,6 +139,7 @@ bool SettingsWriter::ReadCurrent(SettingsMap& r_values, std::string& r_error)
     SettingsMap salvaged;
     if (missing || DecodeSettings(text, r_values, decodeProblem, &salvaged)) {
         if (missing) r_values = m_known;
+        r_whole = !missing;
         return true;
     }
     // Broken by something else since this game loaded it: what reads well, over what we knew.
@@ -163,15 +166,22 @@ void SettingsWriter::SweepTemporaries()
 
 bool SettingsWriter::WriteOnce(std::string& r_error)
 {
-    int lockFd = -1;
-    int error = m_fileSystem.Lock(m_lockPath, lockFd);
-    if (error == ENOENT && !m_folder.empty()) {
-        // The folder was deleted during play: made again, with everything this game knew.
-        if (const int folderError = m_fileSystem.CreateFolders(m_folder)) {
-            r_error = "cannot create folder " + Quoted(m_folder) + " (" + ErrorText(folderError) + ")";
-            return false;
+    if (m_changes.empty()) {
+        // Only a look at what the others saved: no lock needed, as every save replaces the file
+        // whole. A file gone or broken is written again below, under the lock.
+        bool whole = false;
+        std::string ignored;
+        if (ReadCurrent(m_merged, whole, ignored) && (whole || m_merged.empty())) {
+            m_known = m_merged;
+            return true;
         }
-        error = m_fileSystem.Lock(m_lockPath, lockFd);
+    }
+    int lockFd = -1;
+    // A folder deleted during play is made again, and the file with everything this game knew.
+    r_error.clear();
+    const int error = RetryMakingFolder(m_fileSystem, m_folder, [&] { return m_fileSystem.Lock(m_lockPath, lockFd); }, r_error);
+    if (!r_error.empty()) {
+        return false;
     }
     if (error != 0) {
         r_error = "cannot lock " + Quoted(m_lockPath) + " (" + ErrorText(error) + ")";
@@ -186,7 +196,8 @@ bool SettingsWriter::WriteOnce(std::string& r_error)
     if (!m_swept) {
         SweepTemporaries();
     }
-    if (!ReadCurrent(m_merged, r_error)) {
+    bool whole = false;
+    if (!ReadCurrent(m_merged, whole, r_error)) {
         return false;
     }
     m_changes.ApplyTo(m_merged);

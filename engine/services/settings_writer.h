@@ -9,7 +9,9 @@
 // A kill at any moment leaves the old file or the new one, whole; the lock dies with the process.
 //
 // The main thread hands over only while the writer is idle (idle()); changes made meanwhile wait
-// in the store and become one more write. After a hand-over is done, the main thread reads the
+// in the store and become one more write. An empty hand-over only reads the file (without the
+// lock), so that a flush with nothing to store still brings the others' saves in; a file found
+// gone is written again. After a hand-over is done, the main thread reads the
 // file as written (written()) or, on failure, takes the changes back (TakeBack) to retry them.
 //
 // The thread is the engine's own: it only touches files, never logs and never calls game code.
@@ -63,8 +65,9 @@ private:
     void Write(std::uint64_t p_sequence);
     // One merge under the lock; false with r_error set on failure.
     bool WriteOnce(std::string& r_error);
-    // The values on disk now; false with r_error set when the file is there but unreadable.
-    bool ReadCurrent(SettingsMap& r_values, std::string& r_error);
+    // The values on disk now (what this game knew when the file is gone or broken, r_whole then
+    // false); false with r_error set when the file is there but unreadable.
+    bool ReadCurrent(SettingsMap& r_values, bool& r_whole, std::string& r_error);
     void SweepTemporaries();
 
     const std::filesystem::path m_path;

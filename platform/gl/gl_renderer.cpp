@@ -379,10 +379,13 @@ void GlRenderer::DrawScene(const engine::RenderSystem& p_scene, const engine::Ca
 }
 
 bool GlRenderer::MaySee(const ViewVolume& p_view, Vector3 p_centre, float p_radius) {
-    // Past the fog's end every point of it is the fog's colour, over a background of that colour
-    // or over something farther still (and so fogged as well). A small margin for rounding.
+    // Past the fog's end every point of it is the fog's colour. Below the eye's level that is
+    // the background's colour too (the clear colour, the sky's at the horizon, or something
+    // farther and fogged as well); above it the sky's gradient shows a fogged silhouette, so a
+    // far mesh that reaches over the horizon is still drawn. A small margin for rounding.
     const float far = p_view.fogEnd * 1.001f + p_radius;
-    if ((p_centre - p_view.eye).sqrMagnitude() > far * far) return false;
+    const bool belowHorizon = p_centre.y + p_radius * 1.001f < p_view.eye.y;
+    if (belowHorizon && (p_centre - p_view.eye).sqrMagnitude() > far * far) return false;
     for (const auto& plane : p_view.planes)
         if (plane[0] * p_centre.x + plane[1] * p_centre.y + plane[2] * p_centre.z + plane[3] < -p_radius * 1.001f)
             return false;

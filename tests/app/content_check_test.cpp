@@ -107,7 +107,7 @@ TEST_F(ContentCheck, ABrokenCopyIsNamedWhereItIsBroken) {
              ForComponents(s, "SFXPlayer", [](json& f) { f["GameSFXs"].erase(5); });
              WriteJson(d / "scenes/Game_Scene.json", s);
          },
-         "scenes/Game_Scene.json: object \"SFXPlayer\": field \"GameSFXs\": one sound pool per kind is needed (6), found 5"},
+         "scenes/Game_Scene.json: object \"SFXPlayer\": field \"GameSFXs\": one sound pool per kind is needed (13), found 12"},
         {"a whip clip without its hit event",
          [](const fs::path& d) {
              json c = ReadJson(d / "animation/player.controller.json");

@@ -153,12 +153,13 @@ TEST_F(AudioFxTest, BlendHandsTheMusicOverToTheOtherChannel) {
 }
 
 TEST_F(AudioFxTest, NamingLabelsPoolsByKindThenByIndex) {
-    sfx->GameSFXs.resize(7);
+    sfx->GameSFXs.resize(14);
     sfx->GameSFXs[2].TypeName = "old label";
     sfx->NameSoundPools();
     Strings names;
     for (const auto& pool : sfx->GameSFXs) names.push_back(pool.TypeName);
-    EXPECT_EQ(names, (Strings{"Swing", "Hit", "HairCut", "Break", "CoinDrop", "CoinPickup", "6"}));
+    EXPECT_EQ(names, (Strings{"Swing", "Hit", "HairCut", "Break", "CoinDrop", "CoinPickup", "HairPickup", "HatPickup",
+                              "FinishLine", "EndSceneWhip", "MenFall", "Victory", "Defeat", "13"}));
 }
 
 namespace {

@@ -258,6 +258,9 @@ TEST_F(SettingsFileTest, TwoStoresOnOneFileAddTheirCoinsAndFollowEachOther) {
     ASSERT_TRUE(second.Flush());
     EXPECT_EQ(second.GetInt("CoinsCount"), 8);
     EXPECT_EQ(second.GetInt("Sound"), 1) << "the other game's setting is read back";
+    EXPECT_EQ(first.GetInt("CoinsCount"), 5);
+    ASSERT_TRUE(first.Flush());
+    EXPECT_EQ(first.GetInt("CoinsCount"), 8) << "a flush with nothing to store brings the other's coins in";
     first.AddInt("CoinsCount", 1);
     second.SetInt("Sound", 0);
     ASSERT_TRUE(second.Flush());

@@ -227,12 +227,17 @@ TEST_F(SettingsWriterTest, AKillAtAnyMomentLeavesAReadableFileNeverBelowTheLastF
             ::_exit(0);
         }
         ::close(pipeFds[1]);
+        // Every few kills come only after a first flush, so that the test holds on a slow disk too.
+        int lastFlushed = 0;
+        if (kill % 3 == 0) {
+            std::int32_t first = 0;
+            if (::read(pipeFds[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first)) lastFlushed = first;
+        }
         ::usleep(std::uniform_int_distribution<unsigned>(500, 20000)(random));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        int lastFlushed = 0;
         for (std::int32_t value = 0; ::read(pipeFds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);) lastFlushed = value;
         ::close(pipeFds[0]);
         if (lastFlushed != 0) lastFlushedEver = lastFlushed;

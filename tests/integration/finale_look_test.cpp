@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/math/mathf.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/rope_strand.h"
+#include "engine/scene/scene_file.h"
 #include "engine/timeline/playable_director.h"
 #include "engine/timeline/timeline_asset.h"
 #include "engine/ui/image.h"
@@ -16,6 +20,7 @@
 #include "engine/ui/world_label.h"
 #include "game_session.h"
 #include "level/end_scene_hair_whip.h"
+#include "level/praise_label.h"
 #include "ui/hair_meter.h"
 
 namespace game_scene {
@@ -146,6 +151,69 @@ TEST(FinaleLook, EachMansLabelNamesTheHairLengthThatFellsHim) {
         },
         false);
     EXPECT_EQ(labels, 6);
+}
+
+
+TEST(FinaleLook, EveryCuttingPieceShowsItsFaceFromBehindAndAMarkBeforeIt) {
+    GameSession run;
+    for (const char* path : {"templates/saw.json", "templates/dual_saw.json", "templates/scissors.json",
+                             "templates/razor.json"}) {
+        SCOPED_TRACE(path);
+        engine::SceneObject& piece = run.world.Instantiate(engine::SceneFile::LoadTemplate(run.world, path));
+        piece.transform().SetPosition({0.0f, 1.5f, 30.0f});
+        int discs = 0, marks = 0;
+        for (int frame = 0; frame < 20; frame += 5) {
+            run.Step(5);  // the blades spin meanwhile
+            const std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+                for (engine::Transform* child : t.children()) visit(*child);
+                auto* look = t.GetComponent<engine::MeshRenderer>();
+                if (!look) return;
+                if (look->mesh == engine::PrimitiveMesh::Saw) {
+                    // A toothed disc's axis is its local z: seen from behind, the camera looks along +z.
+                    const engine::Vector3 axis = t.rotation() * engine::Vector3::Forward();
+                    EXPECT_GT(engine::Mathf::Abs(axis.z), 0.5f) << t.sceneObject().name() << " is seen edge-on";
+                    ++discs;
+                }
+                const auto* material = look->sharedMaterial().get();
+                if (frame == 0 && material && material->assetPath().ends_with("hazard.material.json")) {
+                    const engine::Bounds box = look->bounds();
+                    EXPECT_LT(box.max().y, 0.1f) << "the mark lies on the floor";
+                    EXPECT_LT(box.max().z, 30.0f) << "the mark lies before the piece";
+                    ++marks;
+                }
+            };
+            visit(piece.transform());
+        }
+        EXPECT_GE(marks, 1);
+        if (std::string(path).find("saw") != std::string::npos) {
+            EXPECT_GT(discs, 0);
+        }
+    }
+}
+
+TEST(FinaleLook, AnAffirmationSignSaysAWordOfPraiseThatComesAndGoesWithIt) {
+    GameSession run;
+    engine::SceneObject& sign =
+        run.world.Instantiate(engine::SceneFile::LoadTemplate(run.world, "templates/affirmation.json"));
+    sign.transform().SetPosition({0.0f, 5.4f, 20.0f});
+    run.Step(2);
+    const PraiseLabel* praise = sign.GetComponent<PraiseLabel>();
+    ASSERT_NE(praise, nullptr);
+    engine::SceneObject* label = praise->label();
+    ASSERT_NE(label, nullptr) << "no text for the sign";
+    const auto* text = label->GetComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(std::find(praise->words.begin(), praise->words.end(), text->text), praise->words.end());
+    EXPECT_EQ(text->text, PraiseLabel::WordAt(praise->words, 20.0f)) << "the word depends on the place only";
+    EXPECT_TRUE(label->activeInHierarchy());
+    sign.SetActive(false);
+    EXPECT_FALSE(label->activeInHierarchy());
+    sign.SetActive(true);
+    EXPECT_TRUE(label->activeInHierarchy());
+    const engine::Ref<engine::SceneObject> kept = label;
+    run.world.Destroy(sign);
+    run.Step();
+    EXPECT_FALSE(kept) << "the text outlived its sign";
 }
 
 }  // namespace game_scene

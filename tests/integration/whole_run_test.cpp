@@ -112,12 +112,19 @@ TEST(WholeRun, WhippingTheEnemyCollectingAndSteeringPastTheSawWins) {
     EXPECT_EQ(rec.Count("OnObstacleHit"), 0u);
     EXPECT_EQ(run.store.GetInt("CoinsCount"), GameSession::kStartingCoins + kEnemyCoins);
 
-    // Sounds, on their channels: the music from the start; the swing, then the wall breaking
-    // inside the strike, then the hit sound after it; the HUD's coins scatter, then arrive one by one.
-    EXPECT_EQ(run.Sounds("play"), (std::vector<std::string>{"BGM_default:music"}));
-    EXPECT_EQ(run.Sounds("oneshot"), (std::vector<std::string>{"SFX:swing", "SFX:break", "SFX:hit", "Coins:coin_drop",
-                                                               "Coins:coin_pickup", "Coins:coin_pickup",
-                                                               "Coins:coin_pickup", "Coins:coin_pickup"}));
+    // Sounds, on their channels: the music from the start; a chime for each hair pickup; the
+    // swing, then the wall breaking inside the strike, then the hit sound after it; the HUD's coins
+    // scatter, then arrive one by one; the hat; then the finish, the end scene's whip, one fall for
+    // each of the four men end scene 4 knocks over (men 1 to 4), and the victory.
+    EXPECT_EQ(run.Sounds("play"), (std::vector<std::string>{"BGM_default:level_music"}));
+    std::vector<std::string> expectedSounds{"SFX:hair_pickup", "SFX:hair_pickup", "SFX:swing", "SFX:break", "SFX:hit",
+                                            "Coins:coin_drop"};
+    expectedSounds.insert(expectedSounds.end(), 4, "Coins:coin_pickup");
+    expectedSounds.insert(expectedSounds.end(), 5, "SFX:hair_pickup");
+    for (const char* s : {"SFX:hat_pickup", "SFX:finish_line", "SFX:end_scene_whip"}) expectedSounds.push_back(s);
+    expectedSounds.insert(expectedSounds.end(), 4, "SFX:men_fall");
+    expectedSounds.push_back("SFX:victory");
+    EXPECT_EQ(run.Sounds("oneshot"), expectedSounds);
 
     // Pickups: each lengthens the hair by 0.1 (the saw was passed), the hat is worn, and the
     // hair shows the colour of the last pickup.
@@ -173,7 +180,8 @@ TEST(WholeRun, CollectingNothingReachesTheFinishWithShortHairAndLoses) {
     ExpectWalkToTheEndSpot(run);
     EXPECT_EQ(PlayedEndScene(run.scene), 0);
     EXPECT_EQ(rec.endSceneResults, (std::vector<bool>{false}));
-    EXPECT_TRUE(run.Sounds("oneshot").empty());
+    // The defeat scene's whip still cracks; no man falls.
+    EXPECT_EQ(run.Sounds("oneshot"), (std::vector<std::string>{"SFX:finish_line", "SFX:end_scene_whip", "SFX:defeat"}));
     EXPECT_EQ(run.store.GetInt("CoinsCount"), GameSession::kStartingCoins);
 }
 
@@ -325,7 +333,7 @@ TEST(WholeRun, ReloadingTheLevelKeepsTheCoinsAndTheSurvivingServices) {
 
     EXPECT_FALSE(oldPlayer) << "the old level's objects are gone";
     ASSERT_TRUE(run.scene.player) << "the level is built again";
-    EXPECT_EQ(EndingAreaTrigger::OnPlayerEnter.Count(), 4u);
+    EXPECT_EQ(EndingAreaTrigger::OnPlayerEnter.Count(), 5u);  // the player's four and the sound cues
 
     EXPECT_EQ(GameSettings::instance(), settings.get());
     EXPECT_EQ(Tobrisk::ObjectPooling::ObjectPool::instance(), recycler.get());
@@ -369,14 +377,14 @@ TEST(WholeRun, ReloadingTheLevelKeepsTheCoinsAndTheSurvivingServices) {
         Handlers(PlayerWhipControl::OnWhipStart, 2),
         Handlers(PlayerWhipControl::OnWhipEnd, 1),
         Handlers(PlayerHairControl::OnHairLengthUpdate, 1),
-        Handlers(PlayerCollecting::OnHatPickup, 1),
+        Handlers(PlayerCollecting::OnHatPickup, 2),  // the hats and the sound cues
         Handlers(PlayerCollecting::OnWhipTutorial, 1),
         Handlers(PlayerCollecting::OnObstacleHit, 1),
-        Handlers(PlayerMovement::OnPlayerReachEndScenePosition, 1),
-        Handlers(EndingAreaTrigger::OnPlayerEnter, 4),
+        Handlers(PlayerMovement::OnPlayerReachEndScenePosition, 2),
+        Handlers(EndingAreaTrigger::OnPlayerEnter, 5),
         Handlers(EnemyControl::OnEnemyKill, 1),
         Handlers(CoinsManager::OnSpawnCoins, 1),
-        Handlers(EndSceneDirectorController::OnEndSceneFinish, 2),  // the HUD and the result screen
+        Handlers(EndSceneDirectorController::OnEndSceneFinish, 3),  // the HUD, the result screen, the sound cues
         Handlers(GameStartUIController::OnGameStart, 0),
         Handlers(PostGameUIController::OnNextLevel, 0),
         Handlers(PostGameUIController::OnLevelRestart, 1),
@@ -406,7 +414,7 @@ TEST(WholeRun, ReloadingTheLevelLeavesOneMusicTrackPlaying) {
     run.world.FindAllActive(sources);
     int playingMusic = 0;
     for (const engine::AudioSource* s : sources)
-        if (s->isPlaying() && s->clip && s->clip->name() == "music") ++playingMusic;
+        if (s->isPlaying() && s->clip && s->clip->name() == "level_music") ++playingMusic;
     EXPECT_EQ(playingMusic, 1);
 }
 

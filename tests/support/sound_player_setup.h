@@ -2,6 +2,7 @@
 // The sound player as a level holds it, for fixtures: the five channels in SFXChannel order
 // (children of its object, named after the channels, not playing at start) and one clip per
 // sound kind, named after the kind.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,10 +33,10 @@ inline SFXPlayer& AddSoundPlayer(engine::World& world, const SoundPlayerSetup& s
         }
         sfx->AudioChannels.emplace_back(source);
     }
-    for (const char* kind : {"Swing", "Hit", "HairCut", "Break", "CoinDrop", "CoinPickup"}) {
+    for (std::int32_t kind = 0; kind < SFXPlayer::kSFXTypeCount; ++kind) {
         SFXPlayer::AudioClipPool pool;
-        pool.TypeName = kind;
-        pool.AuidioClips.push_back(std::make_shared<engine::AudioClip>(kind, setup.clipLength));
+        pool.TypeName = SFXPlayer::SFXTypeName(kind);
+        pool.AuidioClips.push_back(std::make_shared<engine::AudioClip>(pool.TypeName, setup.clipLength));
         sfx->GameSFXs.push_back(std::move(pool));
     }
     sound.SetActive(true);

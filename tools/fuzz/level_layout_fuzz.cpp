@@ -3,6 +3,7 @@
 // memory or time: libFuzzer's -rss_limit_mb and -timeout watch that).
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/level_layout.h"
