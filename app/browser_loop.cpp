@@ -1,6 +1,8 @@
 #include "app/browser_loop.h"
 
+#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,14 +31,31 @@ EM_JS(int, hw_under_node, (), {
 });
 // Defined in web/pre.js.
 EM_JS(void, hw_store_data, (), { hairwhipSyncData(); });
-EM_JS(void, hw_show_status, (const char* text), {
-    var status = document.getElementById('status');
-    if (!status) {
-        status = document.createElement('div');
-        status.id = 'status';
-        document.body.appendChild(status);
+// A failure stays on the page (web/index.html; the loader's status line never clears it).
+EM_JS(void, hw_show_failure, (const char* text), {
+    var message = UTF8ToString(text);
+    if (typeof Module.showFailure == 'function') {
+        Module.showFailure(message);
+        return;
     }
-    status.textContent = UTF8ToString(text);
+    var box = document.createElement('div');
+    box.id = 'failure';
+    box.textContent = message;
+    document.body.appendChild(box);
+});
+// The loading screen goes once the game has drawn.
+EM_JS(void, hw_first_frame_drawn, (), {
+    if (typeof Module.onFirstFrame == 'function') Module.onFirstFrame();
+});
+// The page's WebAudio is suspended while the page is hidden (no sound, no battery spent).
+EM_JS(void, hw_suspend_sound, (int suspend), {
+    if (typeof AL == 'undefined' || !AL.contexts) return;
+    for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (!context || !context.audioCtx) continue;
+        if (suspend) context.audioCtx.suspend();
+        else if (context.audioCtx.state == 'suspended') context.audioCtx.resume();
+    }
 });
 // The result screen's SHARE button (web/index.html): offered with the run's text, or taken away.
 EM_JS(void, hw_offer_share, (const char* text), {
@@ -65,6 +84,8 @@ struct BrowserGame {
     engine::SettingsMap stored;  // what IndexedDB holds
     double lastSeconds = 0;
     double startedMs = 0;  // when main() began, in page time
+    bool hidden = false;       // the page is in the background: the game waits
+    bool contextLost = false;  // no GL until the browser gives the context back
     bool drawnOnce = false;
     bool resultShown = false;
     bool over = false;
@@ -99,8 +120,25 @@ void End(BrowserGame& p_game) {
     StoreIfSaved(p_game);
 }
 
+// The renderer on the canvas's current context, sized to the canvas; null with r_error.
+std::unique_ptr<platform::GlRenderer> MakeRenderer(const platform::WebCanvas& p_canvas, std::string& r_error) {
+    auto renderer = std::make_unique<platform::GlRenderer>();
+    platform::GlRendererDef look;
+    look.fontPath = kFontPath;
+    if (!renderer->Init(look, r_error)) return nullptr;
+    renderer->SetTargetSize(p_canvas.drawWidth(), p_canvas.drawHeight());
+    return renderer;
+}
+
+// A hidden page or a lost context holds the game: no steps, no drawing, no sound.
+bool Held(const BrowserGame& p_game) { return p_game.hidden || p_game.contextLost; }
+
 void Step(BrowserGame& game) {
     const double now = emscripten_get_now() / 1000.0;
+    if (Held(game)) {
+        game.lastSeconds = now;  // the time away is no frame's dt
+        return;
+    }
     // As in the window, --fps N (?fps=N) steps by 1/N for plays that must come out the same.
     const float dt = game.options.fpsGiven ? 1.0f / static_cast<float>(game.options.fps)
                                            : std::clamp(static_cast<float>(now - game.lastSeconds), 0.0f, kLongestFrame);
@@ -113,6 +151,7 @@ void Step(BrowserGame& game) {
             case platform::PointerEvent::Kind::Down: session.PointerDown(e.pointer, e.position); break;
             case platform::PointerEvent::Kind::Move: session.PointerMove(e.pointer, e.position); break;
             case platform::PointerEvent::Kind::Up: session.PointerUp(e.pointer); break;
+            case platform::PointerEvent::Kind::Cancel: session.PointerCancel(e.pointer); break;
         }
     });
     if (game.watch)
@@ -127,6 +166,7 @@ void Step(BrowserGame& game) {
         std::printf("hairwhip: first frame at %.0f ms (the game's start at %.0f ms)\n", emscripten_get_now(),
                     game.startedMs);
         std::fflush(stdout);
+        hw_first_frame_drawn();
     }
     const bool shown = session.resultScreenShown();
     if (shown && !game.resultShown) PrintSummary(session);
@@ -143,7 +183,7 @@ void Step(BrowserGame& game) {
 
 int Fail(int p_code, const std::string& p_message) {
     std::fprintf(stderr, "hairwhip: %s\n", p_message.c_str());
-    hw_show_status(("HairWhip cannot go on: " + p_message).c_str());
+    hw_show_failure(("HairWhip cannot go on: " + p_message).c_str());
     return p_code;
 }
 
@@ -161,6 +201,55 @@ void Frame(void* p_game) {
         }
         emscripten_cancel_main_loop();
     }
+}
+
+void SetHeld(BrowserGame& p_game, bool p_wasHeld, const char* p_why) {
+    const bool held = Held(p_game);
+    if (held == p_wasHeld) return;
+    if (p_game.speakers) p_game.speakers->SetPaused(held);
+    hw_suspend_sound(held ? 1 : 0);
+    engine::Log::Note(std::string(held ? "paused: " : "resumed: ") + p_why, "Browser");
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* p_event, void* p_game) {
+    auto& game = *static_cast<BrowserGame*>(p_game);
+    const bool was = Held(game);
+    game.hidden = p_event->hidden != 0;
+    SetHeld(game, was, game.hidden ? "the page is hidden" : "the page is shown");
+    return EM_FALSE;
+}
+
+EM_BOOL OnContextLost(int, const void*, void* p_game) {
+    auto& game = *static_cast<BrowserGame*>(p_game);
+    const bool was = Held(game);
+    game.contextLost = true;
+    // The renderer's GL objects went with the context. It goes now, while the lost context takes
+    // its deletes silently (on the restored one they would be errors), and is made again when
+    // the context is back.
+    game.session->world().GetSystem<engine::RenderSystem>().SetBackend(nullptr);
+    game.renderer.reset();
+    SetHeld(game, was, "the GL context was lost");
+    return EM_TRUE;  // the browser may give the context back
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* p_game) {
+    auto& game = *static_cast<BrowserGame*>(p_game);
+    game.canvas->MakeCurrent();
+    // The loss is reported once by glGetError; the new renderer starts with none.
+    while (glGetError() != GL_NO_ERROR) continue;
+    std::string error;
+    game.renderer = MakeRenderer(*game.canvas, error);
+    if (!game.renderer) {
+        Fail(1, "the renderer cannot start again after the GL context came back: " + error);
+        End(game);
+        emscripten_cancel_main_loop();
+        return EM_TRUE;
+    }
+    game.session->world().GetSystem<engine::RenderSystem>().SetBackend(game.renderer.get());
+    const bool was = Held(game);
+    game.contextLost = false;
+    SetHeld(game, was, "the GL context was restored");
+    return EM_TRUE;
 }
 
 }  // namespace
@@ -184,11 +273,8 @@ void Start(const Options& p_options) {
     std::string error;
     game->canvas = platform::WebCanvas::Create(kGameScreenWidth, kGameScreenHeight, game->options.msaa, error);
     if (!game->canvas) throw std::runtime_error(error);
-    game->renderer = std::make_unique<platform::GlRenderer>();
-    platform::GlRendererDef look;
-    look.fontPath = kFontPath;
-    if (!game->renderer->Init(look, error)) throw std::runtime_error("the renderer cannot start: " + error);
-    game->renderer->SetTargetSize(game->canvas->drawWidth(), game->canvas->drawHeight());
+    game->renderer = MakeRenderer(*game->canvas, error);
+    if (!game->renderer) throw std::runtime_error("the renderer cannot start: " + error);
     // The page's sound starts silent; browsers let it play from the first touch (WebInput).
     std::string soundError;
     game->speakers = platform::OpenAlAudioDevice::OpenDefault(soundError);
@@ -215,6 +301,9 @@ void Start(const Options& p_options) {
 
     // The page lives until it is closed: so does the game.
     g_game = game.release();
+    emscripten_set_visibilitychange_callback(g_game, EM_FALSE, OnVisibility);
+    emscripten_set_webglcontextlost_callback("#canvas", g_game, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", g_game, EM_FALSE, OnContextRestored);
     emscripten_set_main_loop_arg(Frame, g_game, 0, 1);
 }
 

@@ -9,6 +9,11 @@
 // console), as is the time of the first frame. With --input, the page plays the script and
 // stops when it is done.
 //
+// Interruptions: while the page is hidden, or its GL context is lost, the game waits (no step,
+// no drawing) and its sound is suspended; it goes on where it was when the page shows again or
+// the context is back (the renderer is made again on it, since every GL object went with it).
+// A failure (no WebGL 2) stays written on the page.
+//
 // Browser build only; main() calls it when the game runs in a page (not under node).
 #include "app/command_line.h"
 

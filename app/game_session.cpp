@@ -186,6 +186,13 @@ void GameSession::PointerUp(int p_pointer) {
     m_world->GetSystem<engine::EventSystem>().PointerUp(p_pointer, m_fingers[p_pointer]);
 }
 
+void GameSession::PointerCancel(int p_pointer) {
+    if (!ValidPointer(p_pointer) || !m_down[p_pointer] || m_quit) return;
+    if (m_recorder) m_recorder->Cancel(m_world->timeAsDouble(), p_pointer);
+    m_down[p_pointer] = false;
+    m_world->GetSystem<engine::EventSystem>().PointerCancel(p_pointer, m_fingers[p_pointer]);
+}
+
 bool GameSession::PressButton(const std::string& p_name) {
     if (m_quit) return false;
     if (m_recorder) m_recorder->Press(m_world->timeAsDouble(), p_name);
@@ -216,6 +223,7 @@ void GameSession::FeedScript() {
             case InputEvent::Kind::Down: PointerDown(e.pointer, e.value); break;
             case InputEvent::Kind::Drag: PointerMove(e.pointer, m_fingers[e.pointer] + e.value); break;
             case InputEvent::Kind::Up: PointerUp(e.pointer); break;
+            case InputEvent::Kind::Cancel: PointerCancel(e.pointer); break;
             case InputEvent::Kind::Press: PressButton(e.button); break;
             case InputEvent::Kind::Quit:
                 m_scriptQuit = true;  // a recorded quit: the play ends before this frame, as it did

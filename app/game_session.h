@@ -59,6 +59,8 @@ public:
     void PointerDown(int p_pointer, engine::Vector2 p_position);
     void PointerMove(int p_pointer, engine::Vector2 p_position);
     void PointerUp(int p_pointer);
+    // The system took the touch away: released without a tap (no whip).
+    void PointerCancel(int p_pointer);
     // Presses the active button with that object name; false (and a warning) when there is none.
     bool PressButton(const std::string& p_name);
 

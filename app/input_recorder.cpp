@@ -27,6 +27,11 @@ void InputRecorder::Up(double p_time, int p_pointer) {
     m_script.events.push_back({p_time, InputEvent::Kind::Up, p_pointer, {}, {}});
 }
 
+void InputRecorder::Cancel(double p_time, int p_pointer) {
+    if (!Valid(p_pointer)) return;
+    m_script.events.push_back({p_time, InputEvent::Kind::Cancel, p_pointer, {}, {}});
+}
+
 void InputRecorder::Press(double p_time, const std::string& p_button) {
     m_script.events.push_back({p_time, InputEvent::Kind::Press, 0, {}, p_button});
 }
@@ -47,6 +52,7 @@ std::string InputRecorder::ToJson(std::optional<double> p_quitAt) const {
             case InputEvent::Kind::Down: j["down"] = {e.value.x, e.value.y}; break;
             case InputEvent::Kind::Drag: j["drag"] = {e.value.x, e.value.y}; break;
             case InputEvent::Kind::Up: j["up"] = true; break;
+            case InputEvent::Kind::Cancel: j["cancel"] = true; break;
             case InputEvent::Kind::Press: j["press"] = e.button; break;
             case InputEvent::Kind::Quit: j["quit"] = true; break;
         }

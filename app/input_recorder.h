@@ -21,6 +21,7 @@ public:
     // p_movement: since the pointer's last event, as the replay adds it up.
     void Move(double p_time, int p_pointer, engine::Vector2 p_movement);
     void Up(double p_time, int p_pointer);
+    void Cancel(double p_time, int p_pointer);
     void Press(double p_time, const std::string& p_button);
     // The play ended here (the player quit, or a headless play was over).
     void Quit(double p_time);

@@ -57,6 +57,9 @@ InputScript ParseInputScript(const json& doc, const std::string& source) {
                 out.value = Pair(*it, where, "drag");
             } else if (key == "up") {
                 out.kind = InputEvent::Kind::Up;
+            } else if (key == "cancel") {
+                if (!it->is_boolean() || !it->get<bool>()) throw InputError(where + ": \"cancel\" must be true");
+                out.kind = InputEvent::Kind::Cancel;
             } else if (key == "quit") {
                 if (!it->is_boolean() || !it->get<bool>()) throw InputError(where + ": \"quit\" must be true");
                 out.kind = InputEvent::Kind::Quit;
@@ -69,7 +72,7 @@ InputScript ParseInputScript(const json& doc, const std::string& source) {
                 throw InputError(where + ": unknown key \"" + key + "\"");
             }
         }
-        if (kinds != 1) throw InputError(where + " needs exactly one of down, drag, up, press, quit");
+        if (kinds != 1) throw InputError(where + " needs exactly one of down, drag, up, cancel, press, quit");
         script.events.push_back(std::move(out));
     }
     if (doc.contains("frameTimes")) {

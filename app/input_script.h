@@ -4,6 +4,7 @@
 //   {"events": [{"t": 0.5, "down": [540, 400]},      screen pixels from the lower-left corner
 //               {"t": 0.6, "drag": [20, 0]},         movement since the previous pointer event
 //               {"t": 1.0, "up": true},
+//               {"t": 1.4, "cancel": true},         the system took the touch away: no tap
 //               {"t": 9.0, "press": "RestartButton"}, a button by object name
 //               {"t": 1.2, "down": [100, 100], "pointer": 1},   a second finger
 //               {"t": 20.0, "quit": true}],          the player quit: the play ends here
@@ -23,7 +24,7 @@
 namespace app {
 
 struct InputEvent {
-    enum class Kind { Down, Drag, Up, Press, Quit };
+    enum class Kind { Down, Drag, Up, Cancel, Press, Quit };
     double time = 0.0;
     Kind kind = Kind::Down;
     int pointer = 0;

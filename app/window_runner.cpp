@@ -10,7 +10,7 @@
 #include "platform/audio/openal_audio_device.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/sample_count.h"
-#include "platform/window/letterbox.h"
+#include "platform/touch/letterbox.h"
 #include "platform/window/letterbox_target.h"
 
 namespace app {
@@ -118,18 +118,20 @@ void WindowRunner::HandleInput() {
 
 void WindowRunner::OnMouse(const platform::WindowEvent& p_event) {
     const engine::Vector2 cursor{static_cast<float>(p_event.x), static_cast<float>(p_event.y)};
-    const int w = m_window->width(), h = m_window->height();
+    constexpr float kW = static_cast<float>(kGameScreenWidth), kH = static_cast<float>(kGameScreenHeight);
+    const platform::Letterbox box = platform::Letterbox::Fit(static_cast<float>(m_window->width()),
+                                                             static_cast<float>(m_window->height()), kW, kH);
+    const auto toGame = [&box](engine::Vector2 p_at) { return box.ToGameScreen(p_at, kW, kH); };
     switch (p_event.kind) {
         case platform::WindowEvent::Kind::MouseDown: {
             if (m_paused || m_fingerDown) return;
-            const auto game = platform::WindowToGameInside(cursor, w, h);
-            if (!game) return;  // on the bars
-            m_session->PointerDown(m_mousePointer, *game);
+            if (!box.Contains(cursor)) return;  // on the bars
+            m_session->PointerDown(m_mousePointer, toGame(cursor));
             m_fingerDown = true;
             break;
         }
         case platform::WindowEvent::Kind::MouseMove:
-            if (m_fingerDown && !m_paused) m_session->PointerMove(m_mousePointer, platform::WindowToGame(cursor, w, h));
+            if (m_fingerDown && !m_paused) m_session->PointerMove(m_mousePointer, toGame(cursor));
             break;
         case platform::WindowEvent::Kind::MouseUp:
             if (!m_fingerDown) return;
@@ -137,7 +139,7 @@ void WindowRunner::OnMouse(const platform::WindowEvent& p_event) {
                 m_liftWhenResumed = true;
                 return;
             }
-            m_session->PointerMove(m_mousePointer, platform::WindowToGame(cursor, w, h));
+            m_session->PointerMove(m_mousePointer, toGame(cursor));
             m_session->PointerUp(m_mousePointer);
             m_fingerDown = false;
             break;

@@ -36,7 +36,7 @@ void BM_RenderFrame(benchmark::State& state) {
     renderer->SetTargetSize(width, height);
     if (!savings) {
         renderer->SetCulling(false);
-        renderer->SetCoarseBelowPixels(0.0f, 0.0f);
+        renderer->SetOutlineErrorPixels(0.0f);
     }
     app::Options options;
     options.headless = true;

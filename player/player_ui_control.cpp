@@ -51,10 +51,11 @@ void PlayerUIControl::OnDrag(engine::PointerEventData& eventData) {
     OnInputDrag.Raise(viewport.x);
 }
 
-void PlayerUIControl::OnPointerUp(engine::PointerEventData&) {
+void PlayerUIControl::OnPointerUp(engine::PointerEventData& eventData) {
     m_isDown = false;
     CancelInvoke("DisalbeTap");
     StopAllRoutines();
-    OnInputTap.Raise();
+    // A touch the system took away stops the run but is no lift of the finger: no tap, so no whip.
+    if (!eventData.cancelled) OnInputTap.Raise();
     OnMoveInputRelease.Raise();
 }

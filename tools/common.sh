@@ -35,16 +35,20 @@ build_tree() {
     cmake --build "$ROOT/$dir" -j"$JOBS"
 }
 
-# web_sizes DIR: what a phone downloads of the browser build, each file gzip-compressed.
+# web_sizes DIR: what a phone downloads of the browser build: each file as the build's brotli
+# copy (which tools/web-serve.js sends), and gzip-compressed for comparison.
 web_sizes() {
-    local dir="$1" total=0 f raw gz
-    for f in app.wasm app.data app.js index.html; do
+    local dir="$1" total=0 totalGz=0 f raw br gz
+    for f in index.html app.js app.wasm app.data; do
         [ -f "$dir/$f" ] || continue
         raw=$(stat -c %s "$dir/$f")
         gz=$(gzip -9 -c "$dir/$f" | wc -c)
-        total=$((total + gz))
-        printf '  %-10s %9d bytes, %9d gzip-compressed\n' "$f" "$raw" "$gz"
+        br=$gz
+        [ -f "$dir/$f.br" ] && br=$(stat -c %s "$dir/$f.br")
+        total=$((total + br))
+        totalGz=$((totalGz + gz))
+        printf '  %-10s %9d bytes, %9d brotli, %9d gzip\n' "$f" "$raw" "$br" "$gz"
     done
-    printf '  %-10s %9s        %9d gzip-compressed (%s MB)\n' total "" "$total" \
-        "$(awk -v b="$total" 'BEGIN { printf "%.2f", b / 1048576 }')"
+    printf '  %-10s %9s        %9d brotli (%s MB), %d gzip\n' total "" "$total" \
+        "$(awk -v b="$total" 'BEGIN { printf "%.2f", b / 1048576 }')" "$totalGz"
 }

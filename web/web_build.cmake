@@ -51,3 +51,15 @@ set_property(TARGET hairwhip APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/we
 
 # The page next to the build's output, so that the build folder is what gets served.
 configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+
+# Then what a phone installs and caches: icons, manifest, service worker, the sizes for the
+# loading bar, and brotli and gzip copies of every file (web/pack.js).
+find_program(HAIRWHIP_NODE node REQUIRED)
+set(HAIRWHIP_PACK_INPUTS ${CMAKE_SOURCE_DIR}/web/pack.js ${CMAKE_SOURCE_DIR}/web/icons.js
+  ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/index.html)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/build.json
+  COMMAND ${HAIRWHIP_NODE} ${CMAKE_SOURCE_DIR}/web/pack.js ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/web
+  DEPENDS hairwhip ${HAIRWHIP_PACK_INPUTS}
+  COMMENT "Packing the web app (icons, manifest, service worker, compressed copies)"
+  VERBATIM)
+add_custom_target(web_app ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/build.json)

@@ -8,30 +8,12 @@
 
 namespace engine {
 
-void AnimatorSystem::Add(Animator& animator) {
-    if (animator.m_systemIndex >= 0) return;
-    animator.m_systemIndex = static_cast<std::int32_t>(m_animators.size());
-    m_animators.push_back(&animator);
-}
+AnimatorSystem::AnimatorSystem() : m_animators(&Animator::m_systemIndex) {}
+
+void AnimatorSystem::Add(Animator& animator) { m_animators.Add(animator); }
 
 void AnimatorSystem::Remove(Animator& animator) {
-    if (animator.m_systemIndex < 0) return;
-    m_animators[static_cast<std::size_t>(animator.m_systemIndex)] = nullptr;
-    animator.m_systemIndex = -1;
-    ++m_holes;
-    if (!m_running) Compact();
-}
-
-void AnimatorSystem::Compact() {
-    if (m_holes == 0) return;
-    std::size_t kept = 0;
-    for (Animator* a : m_animators) {
-        if (!a) continue;
-        a->m_systemIndex = static_cast<std::int32_t>(kept);
-        m_animators[kept++] = a;
-    }
-    m_animators.resize(kept);
-    m_holes = 0;
+    if (m_animators.Remove(animator) && !m_running) m_animators.Compact();
 }
 
 void AnimatorSystem::OnAnimate(World& world) {
@@ -44,12 +26,12 @@ void AnimatorSystem::OnAnimate(World& world) {
     const Vector3 eye = camera ? camera->transform().position() : Vector3();
     const Vector3* viewer = camera ? &eye : nullptr;
     m_running = true;
-    const std::size_t count = m_animators.size();
+    const std::size_t count = m_animators.slots();
     const auto frame = static_cast<std::uint64_t>(m_lastFrame);
     for (std::size_t i = 0; i < count; ++i)
         if (Animator* a = m_animators[i]; a && !a->RestStep(step, viewer, frame)) a->Advance(dt, m_eventName, m_eventArgument);
     m_running = false;
-    Compact();
+    m_animators.Compact();
 }
 
 }  // namespace engine

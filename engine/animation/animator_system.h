@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/slot_list.h"
 #include "engine/scene/value.h"
 #include "engine/scene/world_system.h"
 
@@ -17,19 +18,18 @@ class Animator;
 
 class AnimatorSystem final : public WorldSystem {
 public:
+    AnimatorSystem();
     int Order() const override { return 0; }
     void OnAnimate(World& world) override;
 
-    std::size_t animatorCount() const { return m_animators.size() - m_holes; }
+    std::size_t animatorCount() const { return m_animators.count(); }
 
 private:
     friend class Animator;
     void Add(Animator& animator);
     void Remove(Animator& animator);
-    void Compact();
 
-    std::vector<Animator*> m_animators;  // null where one left during a pass
-    std::size_t m_holes = 0;
+    SlotList<Animator> m_animators;  // a hole where one left during a pass
     bool m_running = false;
     std::int64_t m_lastFrame = -1;
     std::string m_eventName;  // the clip event being called, kept here to outlive its animator

@@ -3,12 +3,14 @@
 // renderers, particle effects, rope strands, blob shadows, cameras, canvases), listed in the
 // order they became active, and the hand-over of each frame to a backend. Components add and
 // remove themselves as they activate and deactivate, so the lists never hold a destroyed
-// component. Each keeps its place in its list: adding and removing cost the same however many a
-// level holds (a removal leaves a hole, closed up once holes are a quarter of the list). No GL here.
+// component. Each keeps its place in its list (a SlotList): adding and removing cost the same
+// however many a level holds (a removal leaves a hole, closed up once holes are a quarter of the
+// list). No GL here.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/scene/slot_list.h"
 #include "engine/scene/world_system.h"
 
 namespace engine {
@@ -25,6 +27,7 @@ class RopeStrand;
 
 class RenderSystem final : public WorldSystem {
 public:
+    RenderSystem();
     // Last of the render phase, after anything else that prepares the frame.
     int Order() const override { return 1000; }
     void OnRender(World& p_world) override;
@@ -52,13 +55,13 @@ public:
     template <class F>
     void ForEachCanvas(F&& p_visit) const { Visit(m_canvases, p_visit); }
 
-    std::size_t meshRendererCount() const { return m_meshes.count(); }
-    std::size_t lineRendererCount() const { return m_lines.count(); }
-    std::size_t particleEffectCount() const { return m_particles.count(); }
-    std::size_t ropeStrandCount() const { return m_ropes.count(); }
-    std::size_t cameraCount() const { return m_cameras.count(); }
-    std::size_t blobShadowCount() const { return m_shadows.count(); }
-    std::size_t canvasCount() const { return m_canvases.count(); }
+    std::size_t meshRendererCount() const { return m_meshes.list.count(); }
+    std::size_t lineRendererCount() const { return m_lines.list.count(); }
+    std::size_t particleEffectCount() const { return m_particles.list.count(); }
+    std::size_t ropeStrandCount() const { return m_ropes.list.count(); }
+    std::size_t cameraCount() const { return m_cameras.list.count(); }
+    std::size_t blobShadowCount() const { return m_shadows.list.count(); }
+    std::size_t canvasCount() const { return m_canvases.list.count(); }
 
     // Called by the components from OnActivate / OnDeactivate.
     void Add(MeshRenderer& p_r);
@@ -79,29 +82,26 @@ public:
 private:
     template <class T>
     struct Listed {
-        std::vector<T*> items;  // in the order they were added; null where one was removed
-        std::size_t holes = 0;
-        int visiting = 0;       // walks in progress: no closing up under them (the next removal does)
-        std::size_t count() const { return items.size() - holes; }
+        explicit Listed(typename SlotList<T>::Place p_place) : list(p_place) {}
+        SlotList<T> list;
+        int visiting = 0;  // walks in progress: no closing up under them (the next removal does)
     };
     template <class T, class F>
     static void Visit(Listed<T>& p_list, F& p_visit) {
         // By index: a visitor that deactivates something leaves a hole, and one that activates
         // something is visited too.
         struct Walking {
-            Listed<T>& list;
-            explicit Walking(Listed<T>& p_l) : list(p_l) { ++list.visiting; }
-            ~Walking() { --list.visiting; }
+            Listed<T>& listed;
+            explicit Walking(Listed<T>& p_l) : listed(p_l) { ++listed.visiting; }
+            ~Walking() { --listed.visiting; }
         } walking(p_list);
-        for (std::size_t i = 0; i < p_list.items.size(); ++i)
-            if (T* item = p_list.items[i]) p_visit(*item);
+        for (std::size_t i = 0; i < p_list.list.slots(); ++i)
+            if (T* item = p_list.list[i]) p_visit(*item);
     }
     template <class T>
-    static void AddTo(Listed<T>& p_list, T* p_item);
-    template <class T>
-    static void RemoveFrom(Listed<T>& p_list, T* p_item);
-    template <class T>
-    static void Compact(Listed<T>& p_list);
+    static void RemoveFrom(Listed<T>& p_list, T& p_item) {
+        if (p_list.list.Remove(p_item) && p_list.visiting == 0) p_list.list.CompactIfSparse();
+    }
 
     RenderBackend* m_backend = nullptr;
     const RenderOverlay* m_overlay = nullptr;

@@ -114,29 +114,12 @@ WorldSystem* World::FindSystemSlot(const void* type) const {
 // ---- Frame loop -----------------------------------------------------------------------------
 
 template <class F>
-void World::ForEachActive(std::vector<Behaviour*>& list, F&& call) {
-    const std::size_t n = list.size();
+void World::ForEachActive(SlotList<Behaviour>& list, F&& call) {
+    const std::size_t n = list.slots();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
         if (b && b->m_started) call(*b);
     }
-}
-
-void World::Compact(std::vector<Behaviour*>& list, std::int32_t Behaviour::*index) {
-    std::size_t kept = 0;
-    for (Behaviour* b : list) {
-        if (!b) continue;
-        b->*index = static_cast<std::int32_t>(kept);
-        list[kept++] = b;
-    }
-    list.resize(kept);
-}
-
-void World::Unregister(std::vector<Behaviour*>& list, std::int32_t& index) {
-    if (index < 0) return;
-    list[static_cast<std::size_t>(index)] = nullptr;
-    index = -1;
-    ++m_holes;
 }
 
 void World::Step(float dt) {
@@ -151,11 +134,9 @@ void World::Step(float dt) {
     if (g_traceOn) Trace::SetClock(m_frame, m_time);
 
     auto compact = [this] {
-        if (m_holes == 0) return;
-        Compact(m_update, &Behaviour::m_updateIndex);
-        Compact(m_lateUpdate, &Behaviour::m_lateIndex);
-        Compact(m_fixedUpdate, &Behaviour::m_fixedIndex);
-        m_holes = 0;
+        m_update.Compact();
+        m_lateUpdate.Compact();
+        m_fixedUpdate.Compact();
     };
 
     m_accumulator += static_cast<double>(dt);
@@ -222,18 +203,9 @@ void World::EnableBehaviour(Behaviour& b) {
     if (b.m_activated) return;
     b.m_activated = true;
     const std::uint32_t flags = b.GetType().callbacks;
-    if (flags & detail::kHasUpdate) {
-        b.m_updateIndex = static_cast<std::int32_t>(m_update.size());
-        m_update.push_back(&b);
-    }
-    if (flags & detail::kHasLateUpdate) {
-        b.m_lateIndex = static_cast<std::int32_t>(m_lateUpdate.size());
-        m_lateUpdate.push_back(&b);
-    }
-    if (flags & detail::kHasFixedUpdate) {
-        b.m_fixedIndex = static_cast<std::int32_t>(m_fixedUpdate.size());
-        m_fixedUpdate.push_back(&b);
-    }
+    if (flags & detail::kHasUpdate) m_update.Add(b);
+    if (flags & detail::kHasLateUpdate) m_lateUpdate.Add(b);
+    if (flags & detail::kHasFixedUpdate) m_fixedUpdate.Add(b);
     if (!b.m_started && !b.m_startQueued) {
         b.m_startQueued = true;
         m_startQueue.emplace_back(&b);
@@ -244,9 +216,9 @@ void World::EnableBehaviour(Behaviour& b) {
 void World::DisableBehaviour(Behaviour& b, bool objectGoingInactive) {
     if (!b.m_activated) return;
     b.m_activated = false;
-    Unregister(m_update, b.m_updateIndex);
-    Unregister(m_lateUpdate, b.m_lateIndex);
-    Unregister(m_fixedUpdate, b.m_fixedIndex);
+    m_update.Remove(b);
+    m_lateUpdate.Remove(b);
+    m_fixedUpdate.Remove(b);
     if (objectGoingInactive) m_routines.StopAll(b);
     b.OnDeactivate();
 }

@@ -30,6 +30,7 @@
 #include "engine/scene/routine_scheduler.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/slot_list.h"
 #include "engine/scene/world_system.h"
 
 namespace engine {
@@ -204,9 +205,7 @@ private:
     void UnloadScene(Scene& scene);
     void FlushDestroyed();
     template <class F>
-    void ForEachActive(std::vector<Behaviour*>& list, F&& call);
-    void Compact(std::vector<Behaviour*>& list, std::int32_t Behaviour::*index);
-    void Unregister(std::vector<Behaviour*>& list, std::int32_t& index);
+    void ForEachActive(SlotList<Behaviour>& list, F&& call);
 
     World* m_previous = nullptr;
     std::int64_t m_frame = 0;
@@ -235,10 +234,11 @@ private:
     std::vector<Ref<SceneObject>> m_activationStack;
     std::vector<std::pair<Ref<SceneObject>, bool>> m_activationList;
 
-    std::vector<Behaviour*> m_update;
-    std::vector<Behaviour*> m_lateUpdate;
-    std::vector<Behaviour*> m_fixedUpdate;
-    std::size_t m_holes = 0;
+    // The behaviours with each callback; a behaviour disabled during a walk leaves a hole there,
+    // closed up between the frame's steps.
+    SlotList<Behaviour> m_update{&Behaviour::m_updateIndex};
+    SlotList<Behaviour> m_lateUpdate{&Behaviour::m_lateIndex};
+    SlotList<Behaviour> m_fixedUpdate{&Behaviour::m_fixedIndex};
     std::vector<Ref<Behaviour>> m_startQueue;
 
     RoutineScheduler m_routines;

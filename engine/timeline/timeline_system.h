@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/slot_list.h"
 #include "engine/scene/world_system.h"
 
 namespace engine {
@@ -16,19 +17,18 @@ class PlayableDirector;
 
 class TimelineSystem final : public WorldSystem {
 public:
+    TimelineSystem();
     int Order() const override { return 10; }
     void OnAnimate(World& world) override;
 
-    std::size_t directorCount() const { return m_directors.size() - m_holes; }
+    std::size_t directorCount() const { return m_directors.count(); }
 
 private:
     friend class PlayableDirector;
     void Add(PlayableDirector& director);
     void Remove(PlayableDirector& director);
-    void Compact();
 
-    std::vector<PlayableDirector*> m_directors;  // null where one left during a pass
-    std::size_t m_holes = 0;
+    SlotList<PlayableDirector> m_directors;  // a hole where one left during a pass
     bool m_running = false;
     std::int64_t m_lastFrame = -1;
     std::string m_signalName;  // the signal being called, kept here to outlive its director

@@ -58,6 +58,10 @@ void EventSystem::PointerUp(int pointerId, Vector2 screenPos) {
     m_queue.push_back({Kind::Up, pointerId, screenPos});
 }
 
+void EventSystem::PointerCancel(int pointerId, Vector2 screenPos) {
+    m_queue.push_back({Kind::Cancel, pointerId, screenPos});
+}
+
 bool EventSystem::IsPointerDown(int pointerId) const {
     for (const Pointer& p : m_pointers)
         if (p.down && p.data.pointerId == pointerId) return true;
@@ -144,10 +148,11 @@ void EventSystem::Move(Pointer& p, Vector2 pos) {
     Deliver<IDragHandler>(d.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
-void EventSystem::Release(const World& world, Pointer& p, Vector2 pos, bool mayClick) {
+void EventSystem::Release(const World& world, Pointer& p, Vector2 pos, bool mayClick, bool cancelled) {
     PointerEventData& d = p.data;
     d.delta = pos - d.position;
     d.position = pos;
+    d.cancelled = cancelled;
     p.down = false;
 
     Deliver<IPointerUpHandler>(d.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
@@ -158,6 +163,7 @@ void EventSystem::Release(const World& world, Pointer& p, Vector2 pos, bool mayC
     if (d.dragging) Deliver<IEndDragHandler>(d.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
 
     d.dragging = false;
+    d.cancelled = false;
     d.rawPointerPress.Reset();
     d.pointerPress.Reset();
     d.pointerDrag.Reset();
@@ -178,6 +184,9 @@ void EventSystem::OnInput(World& world) {
                 break;
             case Kind::Up:
                 if (p && p->down) Release(world, *p, e.position, true);
+                break;
+            case Kind::Cancel:
+                if (p && p->down) Release(world, *p, e.position, false, true);
                 break;
         }
     }

@@ -23,6 +23,9 @@
 // drag and the release point's raycast leads to the same press target; then OnEndDrag to the
 // drag target if the pointer dragged. The release's own movement is no drag.
 //
+// Cancel. A touch the system took away (a call, an edge swipe) is released as above, without a
+// click, with cancelled set for the handlers, so that they can tell it from the player's lift.
+//
 // Pointers are independent: each has its own record, targets and drag state. A press of a
 // pointer that is already down first releases it where it was (up and end-drag, no click).
 // Moves and releases of a pointer that is not down are ignored.
@@ -52,6 +55,7 @@ public:
     void PointerDown(int pointerId, Vector2 screenPos);
     void PointerMove(int pointerId, Vector2 screenPos);
     void PointerUp(int pointerId, Vector2 screenPos);
+    void PointerCancel(int pointerId, Vector2 screenPos);
     std::size_t queuedCount() const { return m_queue.size(); }
     bool IsPointerDown(int pointerId) const;
 
@@ -61,7 +65,7 @@ public:
     void OnInput(World& world) override;
 
 private:
-    enum class Kind : std::uint8_t { Down, Move, Up };
+    enum class Kind : std::uint8_t { Down, Move, Up, Cancel };
     struct Queued {
         Kind kind;
         int pointerId;
@@ -76,7 +80,7 @@ private:
     Pointer& Slot(int pointerId);
     void Press(const World& world, Pointer& p, Vector2 pos);
     void Move(Pointer& p, Vector2 pos);
-    void Release(const World& world, Pointer& p, Vector2 pos, bool mayClick);
+    void Release(const World& world, Pointer& p, Vector2 pos, bool mayClick, bool cancelled = false);
     SceneObject* PressTargetAt(const World& world, Vector2 pos);
     template <class Handler, class Call>
     void Deliver(SceneObject* target, Call&& call);

@@ -146,7 +146,8 @@ bool GlRenderer::Init(const GlRendererDef& p_def, std::string& r_error) {
     m_instanceCapacityBytes = 0;
     for (int i = 0; i < kMeshCount; ++i) {
         for (int detail = 0; detail < kDetails; ++detail) {
-            const int segments = PrimitiveMeshData::kFullSegments >> detail;
+            const int segments = kDetailSegments[detail];
+            m_detailStray[detail] = 1.0f - std::cos(engine::Mathf::PI / static_cast<float>(segments));
             const PrimitiveMeshData data = PrimitiveMeshData::Build(static_cast<engine::PrimitiveMesh>(i), segments);
             if (detail == 0)
                 for (const MeshVertex& v : data.vertices)
@@ -378,6 +379,22 @@ void GlRenderer::DrawScene(const engine::RenderSystem& p_scene, const engine::Ca
     glDisable(GL_CULL_FACE);
 }
 
+float GlRenderer::Stretch(const Matrix4x4& p_model) {
+    // The most the model lengthens a vector: its longest axis when the axes are at right angles
+    // (a scale under rotations), else (a sheared hierarchy) the root of all the axes' squares,
+    // which is never less. A hair over, for rounding.
+    const Vector3 x(p_model.m[0], p_model.m[1], p_model.m[2]), y(p_model.m[4], p_model.m[5], p_model.m[6]),
+        z(p_model.m[8], p_model.m[9], p_model.m[10]);
+    const float xx = x.sqrMagnitude(), yy = y.sqrMagnitude(), zz = z.sqrMagnitude();
+    const auto square = [](float v) { return v * v; };
+    constexpr float kSkew = 1e-6f;  // squared cosine of the angle between two axes
+    const bool rightAngles = square(Vector3::Dot(x, y)) <= kSkew * xx * yy &&
+                             square(Vector3::Dot(y, z)) <= kSkew * yy * zz &&
+                             square(Vector3::Dot(x, z)) <= kSkew * xx * zz;
+    const float longest = rightAngles ? engine::Mathf::Max(xx, engine::Mathf::Max(yy, zz)) : xx + yy + zz;
+    return engine::Mathf::Sqrt(longest) * 1.001f;
+}
+
 bool GlRenderer::MaySee(const ViewVolume& p_view, Vector3 p_centre, float p_radius) {
     // Past the fog's end every point of it is the fog's colour. Below the eye's level that is
     // the background's colour too (the clear colour, the sky's at the horizon, or something
@@ -400,22 +417,18 @@ int GlRenderer::DetailFor(const ViewVolume& p_view, int p_mesh, Vector3 p_centre
     const float z = p_view.viewZ[0] * p_centre.x + p_view.viewZ[1] * p_centre.y + p_view.viewZ[2] * p_centre.z +
                     p_view.viewZ[3] - p_radius;  // the nearest it comes
     if (!(z > 0.0f) || !(p_view.pixelsPerUnit > 0.0f)) return 0;
+    // A polygon of n sides inside a circle of radius r strays from it by r (1 - cos(pi / n)).
     const float pixels = p_radius * p_view.pixelsPerUnit / z;
-    if (pixels < m_def.coarsestBelowPixels) return 2;
-    if (pixels < m_def.coarseBelowPixels) return 1;
+    for (int detail = kDetails - 1; detail > 0; --detail)
+        if (pixels * m_detailStray[detail] <= m_def.outlineErrorPixels) return detail;
     return 0;
 }
 
 void GlRenderer::AddMesh(const engine::MeshRenderer& r, const ViewVolume& p_view, float p_alpha) {
     const Matrix4x4 model = r.transform().localToWorldMatrix();
     const int mesh = MeshIndex(r.mesh);
-    // The unit mesh's sphere under the model: its radius grows by the longest axis.
     const Vector3 centre = model.GetPosition();
-    const float stretch = engine::Mathf::Sqrt(engine::Mathf::Max(
-        Vector3(model.m[0], model.m[1], model.m[2]).sqrMagnitude(),
-        engine::Mathf::Max(Vector3(model.m[4], model.m[5], model.m[6]).sqrMagnitude(),
-                           Vector3(model.m[8], model.m[9], model.m[10]).sqrMagnitude())));
-    const float radius = m_meshRadius[mesh] * stretch;
+    const float radius = m_meshRadius[mesh] * Stretch(model);
     if (m_def.cull && !MaySee(p_view, centre, radius)) {
         ++m_stats.culledMeshes;
         return;

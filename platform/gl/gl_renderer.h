@@ -83,14 +83,14 @@ struct GlRendererDef {
     engine::Color ropeColor{0.30f, 0.18f, 0.10f, 1.0f};
     float ropeWidth = 0.04f;
     // Meshes wholly past the fog's end or outside the view are not submitted: they would draw
-    // nothing but the fog's colour, or nothing at all. Off only to check that frames are the same.
+    // nothing but the fog's colour, or nothing at all. (Under a sky, a mesh past the fog would
+    // paint the horizon's colour over the gradient; left out, the sky shows.) Off only to check
+    // that frames are the same.
     bool cull = true;
-    // Round primitives (sphere, capsule, cylinder, cone) drawn with fewer segments when small on
-    // screen: a bounding radius under the first figure in target pixels gets half the segments,
-    // under the second a quarter. The outline then strays from the full mesh by under half a
-    // pixel. 0 and 0: always the full mesh.
-    float coarseBelowPixels = 40.0f;
-    float coarsestBelowPixels = 8.0f;
+    // Round primitives (sphere, capsule, cylinder, cone) small on screen are drawn with fewer
+    // segments (24, 16 or 8 instead of 32): the fewest whose outline strays from the round shape
+    // by at most this many target pixels. 0: always the full mesh.
+    float outlineErrorPixels = 0.75f;
 };
 
 // What the last frame drew, for tests and the trace.
@@ -128,10 +128,7 @@ public:
     void SetTargetSize(int p_width, int p_height);
     // The savings of the def, switched for a check of what they change.
     void SetCulling(bool p_on) { m_def.cull = p_on; }
-    void SetCoarseBelowPixels(float p_coarse, float p_coarsest) {
-        m_def.coarseBelowPixels = p_coarse;
-        m_def.coarsestBelowPixels = p_coarsest;
-    }
+    void SetOutlineErrorPixels(float p_pixels) { m_def.outlineErrorPixels = p_pixels; }
 
     void RenderFrame(engine::World& p_world, const engine::RenderSystem& p_scene) override;
     const GlFrameStats& lastFrame() const { return m_stats; }
@@ -159,7 +156,8 @@ private:
         std::size_t capacityBytes = 0;
     };
     static constexpr int kMeshKinds = 8;     // engine::PrimitiveMesh values
-    static constexpr int kDetails = 3;       // full, half and a quarter of the segments
+    static constexpr int kDetails = 4;       // 32, 24, 16 and 8 segments
+    static constexpr int kDetailSegments[kDetails] = {32, 24, 16, 8};
     static constexpr int kVariants = 3;      // plain, mirrored, hair
     static constexpr int kPasses = 2;        // opaque, blended
     static constexpr int kBatches = kMeshKinds * kDetails * kVariants * kPasses;
@@ -174,6 +172,8 @@ private:
         float pixelsPerUnit = 0.0f;  // at distance 1 along the view, on the target
         float viewZ[4];              // the clip w row: distance along the view
     };
+    // How far the model matrix can move a point of the unit mesh from its origin, per unit.
+    static float Stretch(const engine::Matrix4x4& p_model);
     // False when a sphere is wholly outside the view or past the fog.
     static bool MaySee(const ViewVolume& p_view, engine::Vector3 p_centre, float p_radius);
     int DetailFor(const ViewVolume& p_view, int p_mesh, engine::Vector3 p_centre, float p_radius) const;
@@ -221,6 +221,7 @@ private:
 
     MeshBuffers m_meshes[kMeshKinds][kDetails];  // by engine::PrimitiveMesh and detail
     float m_meshRadius[kMeshKinds] = {};         // of a sphere round the unit mesh, about its origin
+    float m_detailStray[kDetails] = {};          // outline error of each detail over the radius
     unsigned m_instanceBuffer = 0;
     std::size_t m_instanceCapacityBytes = 0;
     DynamicBuffer m_worldBuffer;

@@ -3,7 +3,9 @@
 //
 // Mesh (instanced): per instance a model matrix, a base colour, the emission plus the hair share
 // (w), a chequer colour plus its cell size (w, 0: none), and the normal matrix. Lambert light from one fixed sun
-// plus an even ambient, emission added on top, then distance fog. Hair mode (w >= 0): the strand
+// plus an even ambient, worked out per vertex (the faces are small: per pixel it would look the
+// same), emission added on top, then distance fog per pixel (runway pieces are long: fog
+// interpolated from their ends would not be the fog of their middle). Hair mode (w >= 0): the strand
 // coordinate runs 0 at the root to 1 at the tip; the part past the share is cut away and the last
 // 30% of what is left fades out, so the strand's end looks soft rather than sliced. A chequered
 // surface alternates its base colour with the chequer colour in world x and z cells.
@@ -35,7 +37,9 @@ layout(location = 10) in vec3 i_normal1;
 layout(location = 11) in vec3 i_normal2;
 uniform mat4 u_viewProj;
 uniform vec4 u_strandAxis;  // strand coordinate = dot(local position, xyz) + w
-out vec3 v_normal;
+uniform vec3 u_toSun;
+uniform float u_ambient;
+out vec2 v_light;  // the share of the base colour lit, on the front and on the back
 out vec3 v_world;
 out float v_strand;
 flat out vec4 v_base;
@@ -43,7 +47,11 @@ flat out vec4 v_emission;
 flat out vec4 v_checker;
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+    vec3 normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+    float len = length(normal);
+    vec3 n = len > 0.0 ? normal / len : vec3(0.0, 1.0, 0.0);
+    float facing = dot(n, u_toSun);
+    v_light = u_ambient + (1.0 - u_ambient) * max(vec2(facing, -facing), 0.0);
     v_strand = dot(a_position, u_strandAxis.xyz) + u_strandAxis.w;
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
@@ -56,14 +64,12 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
-in vec3 v_normal;
+in vec2 v_light;
 in vec3 v_world;
 in float v_strand;
 flat in vec4 v_base;
 flat in vec4 v_emission;
 flat in vec4 v_checker;
-uniform vec3 u_toSun;
-uniform float u_ambient;
 uniform vec3 u_eye;
 uniform vec2 u_fog;  // start, end distance
 uniform vec3 u_fogColor;
@@ -81,11 +87,8 @@ void main() {
         vec2 cell = floor(v_world.xz / v_checker.w);
         if (mod(cell.x + cell.y, 2.0) > 0.5) base = v_checker.rgb;
     }
-    float len = length(v_normal);
-    vec3 n = len > 0.0 ? v_normal / len : vec3(0.0, 1.0, 0.0);
-    if (u_twoSided > 0.5 && !gl_FrontFacing) n = -n;
-    float lambert = max(dot(n, u_toSun), 0.0);
-    vec3 lit = min(base * (u_ambient + (1.0 - u_ambient) * lambert) + v_emission.rgb, vec3(1.0));
+    float light = u_twoSided > 0.5 && !gl_FrontFacing ? v_light.y : v_light.x;
+    vec3 lit = min(base * light + v_emission.rgb, vec3(1.0));
     float fog = smoothstep(u_fog.x, u_fog.y, distance(v_world, u_eye));
     o_color = vec4(mix(lit, u_fogColor, fog), alpha);
 }

@@ -1,5 +1,8 @@
 #include "platform/touch/letterbox.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 Letterbox Letterbox::Fit(float p_viewWidth, float p_viewHeight, float p_gameWidth, float p_gameHeight) {
@@ -24,6 +27,21 @@ engine::Vector2 Letterbox::ToGameScreen(engine::Vector2 p_viewPoint, float p_gam
     const float u = (p_viewPoint.x - left) / width;
     const float v = (p_viewPoint.y - top) / height;
     return {u * p_gameWidth, (1.0f - v) * p_gameHeight};
+}
+
+bool Letterbox::Contains(engine::Vector2 p_viewPoint) const {
+    return !empty() && p_viewPoint.x >= left && p_viewPoint.x <= left + width && p_viewPoint.y >= top &&
+           p_viewPoint.y <= top + height;
+}
+
+PixelRect Letterbox::Pixels(int p_viewWidth, int p_viewHeight) const {
+    if (empty() || p_viewWidth < 1 || p_viewHeight < 1) return {};
+    PixelRect r;
+    r.width = std::clamp(static_cast<int>(std::lround(width)), 1, p_viewWidth);
+    r.height = std::clamp(static_cast<int>(std::lround(height)), 1, p_viewHeight);
+    r.x = (p_viewWidth - r.width) / 2;
+    r.y = (p_viewHeight - r.height) / 2;
+    return r;
 }
 
 }  // namespace platform

@@ -2,10 +2,17 @@
 // Letterbox: where a fixed-shape game screen sits in a view of another shape. The game screen
 // keeps its aspect and is as large as fits, centred; the rest of the view is bars. Also maps
 // view points (top-left origin, y down: browser and window coordinates) to game-screen pixels
-// (lower-left origin, y up). No platform code here, so the window and the browser share it.
+// (lower-left origin, y up). No platform code here: the window and the browser share it.
 #include "engine/math/vector2.h"
 
 namespace platform {
+
+// A rectangle in a target's whole pixels with the origin at its lower-left corner (as GL
+// viewports).
+struct PixelRect {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+};
 
 struct Letterbox {
     // The game screen's rectangle in view units, from the view's top-left corner.
@@ -23,6 +30,12 @@ struct Letterbox {
     // A view point in game-screen pixels. Points outside the rectangle (a finger that slid into
     // a bar) map outside the game screen, unclamped, so that drags keep their full movement.
     engine::Vector2 ToGameScreen(engine::Vector2 p_viewPoint, float p_gameWidth, float p_gameHeight) const;
+    // On the game screen, its edges included (a press on the bars is not a touch of the game).
+    bool Contains(engine::Vector2 p_viewPoint) const;
+
+    // The rectangle in whole pixels of a view of p_viewWidth x p_viewHeight pixels (the one it
+    // was fitted to), centred, an odd pixel left to the bars; empty when the box is.
+    PixelRect Pixels(int p_viewWidth, int p_viewHeight) const;
 };
 
 }  // namespace platform

@@ -44,7 +44,7 @@ void TouchInput::FingerUp(std::int64_t p_finger, engine::Vector2 p_viewPoint) {
 
 void TouchInput::FingerCancel(std::int64_t p_finger) {
     const int pointer = m_slots.End(p_finger);
-    if (pointer >= 0) Push(PointerEvent::Kind::Up, pointer, m_last[pointer]);
+    if (pointer >= 0) Push(PointerEvent::Kind::Cancel, pointer, m_last[pointer]);
 }
 
 void TouchInput::LiftAll() {

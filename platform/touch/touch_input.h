@@ -2,8 +2,9 @@
 // TouchInput: fingers and the mouse, as a touch screen or a browser reports them, turned into
 // the game's pointer events in game-screen pixels. Each finger is its own pointer (see
 // PointerSlots), so two fingers press, drag and lift independently; the mouse, while a button is
-// held, is one more finger. A cancelled touch (the system took it: a call, an edge swipe) lifts
-// its pointer where it last was, so the game never keeps a finger that is gone. Events queue
+// held, is one more finger. A cancelled touch (the system took it: a call, an edge swipe) ends
+// its pointer with a Cancel where it last was, so the game never keeps a finger that is gone and
+// does not take it for a lift. Events queue
 // until the frame loop drains them into the game. No platform code: the browser and the window
 // feed it.
 #include <cstdint>
@@ -16,7 +17,7 @@
 namespace platform {
 
 struct PointerEvent {
-    enum class Kind : std::uint8_t { Down, Move, Up };
+    enum class Kind : std::uint8_t { Down, Move, Up, Cancel };
     Kind kind = Kind::Down;
     int pointer = 0;
     engine::Vector2 position;  // game-screen pixels, lower-left origin
@@ -38,9 +39,9 @@ public:
     void FingerDown(std::int64_t p_finger, engine::Vector2 p_viewPoint);
     void FingerMove(std::int64_t p_finger, engine::Vector2 p_viewPoint);
     void FingerUp(std::int64_t p_finger, engine::Vector2 p_viewPoint);
-    // The touch was taken away: lifted at its last position.
+    // The touch was taken away: cancelled at its last position.
     void FingerCancel(std::int64_t p_finger);
-    // Every finger lifted at its last position (the page was hidden, the window lost focus).
+    // Every finger cancelled at its last position (the page was hidden, the window lost focus).
     void LiftAll();
 
     bool anyDown() const { return m_slots.downCount() > 0; }

@@ -38,8 +38,9 @@ Key KeyOf(int p_key) {
 
 // Portrait 9:16, as tall as 960 or 90% of the work area, whichever is less.
 void FitToScreen(int& r_width, int& r_height) {
-    int workHeight = 0, workWidth = 0, x = 0, y = 0;
+    int workHeight = 0, workWidth = 0;
 #ifndef __EMSCRIPTEN__  // the browser's GLFW has no work area; the page sizes the canvas
+    int x = 0, y = 0;
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(monitor, &x, &y, &workWidth, &workHeight);
 #endif
     r_height = 960;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/render/screen.h"
 #include "platform/gl/gl_capture.h"
 
 namespace platform {
@@ -58,7 +59,9 @@ bool LetterboxTarget::Make(int p_width, int p_height, std::string& r_error) {
 bool LetterboxTarget::Begin(int p_windowWidth, int p_windowHeight, std::string& r_error) {
     if (p_windowWidth < 1 || p_windowHeight < 1) return false;
     if (p_windowWidth != m_windowWidth || p_windowHeight != m_windowHeight || !m_drawFbo) {
-        const Letterbox box = FitLetterbox(p_windowWidth, p_windowHeight);
+        const PixelRect box = Letterbox::Fit(static_cast<float>(p_windowWidth), static_cast<float>(p_windowHeight),
+                                             engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight)
+                                  .Pixels(p_windowWidth, p_windowHeight);
         if (box.width < 1 || !Make(box.width, box.height, r_error)) {
             m_windowWidth = m_windowHeight = 0;
             return false;

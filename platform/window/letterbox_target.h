@@ -6,7 +6,7 @@
 // hand for screenshots. Needs the window's context current.
 #include <string>
 
-#include "platform/window/letterbox.h"
+#include "platform/touch/letterbox.h"
 
 namespace platform {
 
@@ -26,7 +26,8 @@ public:
     // The last frame, as the game screen shows it (without the bars), as a PNG file.
     bool WritePng(const std::string& p_path);
 
-    const Letterbox& box() const { return m_box; }
+    // The game screen's place in the window's framebuffer.
+    const PixelRect& box() const { return m_box; }
     int samples() const { return m_samples; }
 
 private:
@@ -37,7 +38,7 @@ private:
     int m_wantedSamples;
     int m_samples = 0;
     int m_windowWidth = 0, m_windowHeight = 0;
-    Letterbox m_box;
+    PixelRect m_box;
     unsigned m_drawFbo = 0, m_drawColor = 0, m_drawDepth = 0;
     unsigned m_resolveFbo = 0, m_resolveColor = 0;  // only when multisampled
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/input_recorder.h"
 #include "app/input_script.h"
 
 using app::ParseCommandLine;
@@ -68,9 +69,10 @@ TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
 TEST(InputScript, ReadsEveryKindOfEvent) {
     const auto doc = nlohmann::json::parse(R"({"events": [
         {"t": 0.5, "down": [540, 400]}, {"t": 0.6, "drag": [-20, 0]}, {"t": 1.0, "up": true},
-        {"t": 1.0, "down": [10, 10], "pointer": 1}, {"t": 9, "press": "RestartButton"}]})");
+        {"t": 1.0, "down": [10, 10], "pointer": 1}, {"t": 9, "press": "RestartButton"},
+        {"t": 9.5, "cancel": true, "pointer": 1}]})");
     const app::InputScript s = app::ParseInputScript(doc, "run.json");
-    ASSERT_EQ(s.events.size(), 5u);
+    ASSERT_EQ(s.events.size(), 6u);
     EXPECT_EQ(s.events[0].kind, app::InputEvent::Kind::Down);
     EXPECT_FLOAT_EQ(s.events[0].value.x, 540.0f);
     EXPECT_EQ(s.events[1].kind, app::InputEvent::Kind::Drag);
@@ -78,6 +80,19 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
     EXPECT_EQ(s.events[2].kind, app::InputEvent::Kind::Up);
     EXPECT_EQ(s.events[3].pointer, 1);
     EXPECT_EQ(s.events[4].button, "RestartButton");
+    EXPECT_EQ(s.events[5].kind, app::InputEvent::Kind::Cancel);
+    EXPECT_EQ(s.events[5].pointer, 1);
+}
+
+TEST(InputScript, ARecordedCancelReadsBackAsACancel) {
+    app::InputRecorder recorder;
+    recorder.Down(1.0, 2, {540, 400});
+    recorder.Cancel(1.5, 2);
+    const app::InputScript s = app::ParseInputScript(nlohmann::json::parse(recorder.ToJson()), "rec.json");
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[1].kind, app::InputEvent::Kind::Cancel);
+    EXPECT_EQ(s.events[1].pointer, 2);
+    EXPECT_DOUBLE_EQ(s.events[1].time, 1.5);
 }
 
 TEST(InputScript, FaultsNameTheFileAndTheEvent) {
@@ -88,6 +103,7 @@ TEST(InputScript, FaultsNameTheFileAndTheEvent) {
         {R"({"events": [{"t": 1, "down": [1]}]})", "\"down\" must be an array of two numbers"},
         {R"({"events": [{"t": 1, "up": true, "down": [1, 2]}]})", "exactly one of"},
         {R"({"events": [{"t": 1, "tap": true}]})", "unknown key \"tap\""},
+        {R"({"events": [{"t": 1, "cancel": 1}]})", "\"cancel\" must be true"},
         {R"({"events": [{"t": 1, "up": true, "pointer": 12}]})", "\"pointer\" must be"},
     };
     for (const auto& [text, expected] : cases) {

@@ -37,7 +37,7 @@ TEST(InputScriptFile, HostileFilesAreLoadErrorsNamingFileAndPlace) {
         {R"({"events": [{"t": "soon", "up": true}]})", "event #0 needs a time \"t\""},
         {R"({"events": [{"t": 1, "press": 5}]})", "\"press\" names a button object"},
         {R"({"events": [{"t": 1, "quit": false}]})", "event #0: \"quit\" must be true"},
-        {R"({"events": [{"t": 1, "quit": true, "up": true}]})", "event #0 needs exactly one of down, drag, up, press, quit"},
+        {R"({"events": [{"t": 1, "quit": true, "up": true}]})", "event #0 needs exactly one of down, drag, up, cancel, press, quit"},
         {"", "not valid JSON: line 1, column 1"},
         {R"({"events": [{"t": 1, "do)", "not valid JSON: line 1, column 2"},
         {"", "it is a device, not a file", "/dev/zero"},

@@ -350,11 +350,10 @@ TEST_F(RenderedFrames, CoarseRoundMeshesChangeLittleOfTheFrame) {
     app::GameSession session(o);
     for (double t : {6.0, 14.0, 22.0}) {
         StepUntil(session, t);
-        renderer->SetCoarseBelowPixels(0.0f, 0.0f);
+        renderer->SetOutlineErrorPixels(0.0f);
         const Frame full = Render(session.world());
         const int fullTriangles = renderer->lastFrame().meshTriangles;
-        renderer->SetCoarseBelowPixels(platform::GlRendererDef{}.coarseBelowPixels,
-                                       platform::GlRendererDef{}.coarsestBelowPixels);
+        renderer->SetOutlineErrorPixels(platform::GlRendererDef{}.outlineErrorPixels);
         const Frame coarse = Render(session.world());
         std::size_t visible = 0;  // pixels off by more than 16 in a channel
         for (std::size_t i = 0; i < full.rgba.size(); i += 4) {

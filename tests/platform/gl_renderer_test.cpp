@@ -423,3 +423,63 @@ TEST_F(GlRendererTest, ManyMeshesOfOneKindDrawInOneCall) {
     EXPECT_EQ(renderer.lastFrame().drawCalls, 2);
     EXPECT_FALSE(Near(Pixel(59, 73), kClear)) << Pixel(59, 73);  // the first cube, lower left
 }
+
+// Meshes swept across the view's edges and the fog's end, some under a sheared hierarchy (a
+// rotated child of a stretched parent): a frame with the culling is the frame without it, and
+// the sweep does leave meshes out.
+TEST_F(GlRendererTest, CullingLeavesOutOnlyMeshesThatWouldDrawNothing) {
+    AddCamera();
+    engine::SceneObject& stretched = world.CreateObject("Stretched");
+    stretched.transform().SetLocalScale({6.0f, 0.5f, 1.0f});
+    std::vector<engine::Transform*> moving;
+    const engine::PrimitiveMesh meshes[] = {engine::PrimitiveMesh::Sphere, engine::PrimitiveMesh::Cube,
+                                            engine::PrimitiveMesh::Capsule, engine::PrimitiveMesh::Plane,
+                                            engine::PrimitiveMesh::Saw};
+    for (int i = 0; i < 10; ++i) {
+        engine::MeshRenderer& r = AddMesh("Swept", meshes[i % 5], {}, {0.9f, 0.3f, 0.2f, 1.0f});
+        if (i % 2 == 1) {
+            r.transform().SetParent(&stretched.transform(), false);
+            r.transform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, 40.0f + 7.0f * static_cast<float>(i)));
+        }
+        moving.push_back(&r.transform());
+    }
+    const platform::GlRendererDef def;
+    int culled = 0;
+    for (int step = 0; step < 24; ++step) {
+        const float s = static_cast<float>(step);
+        for (std::size_t i = 0; i < moving.size(); ++i) {
+            const float k = static_cast<float>(i);
+            // Out through the sides, the top and past the fog, and back.
+            const float depth = i % 3 == 0 ? def.fogEnd - 12.0f + s * 1.1f : 6.0f + k;
+            const float side = i % 3 == 0 ? 0.0f : (s - 12.0f) * (0.3f + 0.06f * k) * depth * 0.1f;
+            const engine::Vector3 at = i % 2 == 0 ? engine::Vector3(side, -side * 0.5f, depth)
+                                                  : engine::Vector3(-side * 0.5f, side, depth);
+            moving[i]->SetPosition(at);
+        }
+        renderer.SetCulling(false);
+        Render();
+        const std::vector<std::uint8_t> all = pixels;
+        renderer.SetCulling(true);
+        Render();
+        culled += renderer.lastFrame().culledMeshes;
+        ASSERT_EQ(pixels, all) << "step " << step << ", " << renderer.lastFrame().culledMeshes << " culled";
+    }
+    EXPECT_GT(culled, 24) << "the sweep never left the view";
+
+    // A sphere squashed into a long slanted ellipse, slid in through the left edge: its outline
+    // pokes into the view while the sphere round its middle would still be outside.
+    for (engine::Transform* t : moving) t->SetPosition({0.0f, 0.0f, -50.0f});
+    stretched.transform().SetLocalScale({10.0f, 0.2f, 1.0f});
+    engine::Transform& slanted = *moving[5];  // a sphere
+    slanted.SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, 45.0f));
+    for (float x = -14.0f; x < -4.0f; x += 0.25f) {
+        slanted.SetPosition({x, 0.0f, 10.0f});
+        renderer.SetCulling(false);
+        Render();
+        const std::vector<std::uint8_t> all = pixels;
+        renderer.SetCulling(true);
+        Render();
+        ASSERT_EQ(pixels, all) << "at x = " << x;
+    }
+}
+

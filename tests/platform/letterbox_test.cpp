@@ -1,41 +1,72 @@
-// The game screen letterboxed into windows of any shape, and the mouse mapped back to game
-// pixels (origin lower-left), with presses on the bars left out.
+// The game screen letterboxed into views of any shape (a page, a window), in view units and in
+// whole pixels, and view points mapped back to game pixels (origin lower-left), with presses on
+// the bars told apart.
 #include <gtest/gtest.h>
 
-#include "platform/window/letterbox.h"
+#include "platform/touch/letterbox.h"
 
-using platform::FitLetterbox;
-using platform::WindowToGame;
-using platform::WindowToGameInside;
+using platform::Letterbox;
+using platform::PixelRect;
 
-TEST(Letterbox, FitsThePortraitScreenCentredWithBars) {
+namespace {
+
+constexpr float kW = 1080, kH = 1920;
+
+Letterbox Fit(float p_w, float p_h) { return Letterbox::Fit(p_w, p_h, kW, kH); }
+
+}  // namespace
+
+TEST(Letterbox, KeepsTheGameShapeCentredInAnyView) {
+    struct Case {
+        float viewW, viewH;
+        Letterbox expected;
+    };
+    const Case cases[] = {
+        {1080, 1920, {0, 0, 1080, 1920}},           // the game's own shape
+        {360, 640, {0, 0, 360, 640}},               // the same shape, smaller
+        {412, 915, {0, 91.2778f, 412, 732.4444f}},  // a tall phone: bars above and below
+        {1920, 1080, {656.25f, 0, 607.5f, 1080}},   // landscape: bars left and right
+        {900, 900, {196.875f, 0, 506.25f, 900}},
+    };
+    for (const Case& c : cases) {
+        const Letterbox box = Fit(c.viewW, c.viewH);
+        EXPECT_NEAR(box.left, c.expected.left, 1e-3f) << c.viewW << "x" << c.viewH;
+        EXPECT_NEAR(box.top, c.expected.top, 1e-3f) << c.viewW << "x" << c.viewH;
+        EXPECT_NEAR(box.width, c.expected.width, 1e-3f) << c.viewW << "x" << c.viewH;
+        EXPECT_NEAR(box.height, c.expected.height, 1e-3f) << c.viewW << "x" << c.viewH;
+    }
+    EXPECT_TRUE(Fit(0, 800).empty());
+    EXPECT_TRUE(Fit(800, -1).empty());
+}
+
+TEST(Letterbox, InWholePixelsFromTheLowerLeftTheOddPixelIsABar) {
     const struct {
         int w, h;
-        int x, y, bw, bh;
+        PixelRect expected;
     } cases[] = {
-        {540, 960, 0, 0, 540, 960},        // the same shape: no bars
-        {1080, 1920, 0, 0, 1080, 1920},
-        {1000, 960, 230, 0, 540, 960},     // wider: bars left and right
-        {540, 1200, 0, 120, 540, 960},     // taller: bars above and below
-        {541, 960, 0, 0, 540, 960},        // one pixel over: the odd pixel is a bar
-        {0, 960, 0, 0, 0, 0},              // minimised
+        {540, 960, {0, 0, 540, 960}},  // the same shape: no bars
+        {1080, 1920, {0, 0, 1080, 1920}},
+        {1000, 960, {230, 0, 540, 960}},   // wider: bars left and right
+        {540, 1200, {0, 120, 540, 960}},   // taller: bars above and below
+        {541, 960, {0, 0, 540, 960}},      // one pixel over
+        {0, 960, {0, 0, 0, 0}},            // minimised
     };
     for (const auto& c : cases) {
-        const auto box = FitLetterbox(c.w, c.h);
-        EXPECT_EQ(box.x, c.x) << c.w << "x" << c.h;
-        EXPECT_EQ(box.y, c.y) << c.w << "x" << c.h;
-        EXPECT_EQ(box.width, c.bw) << c.w << "x" << c.h;
-        EXPECT_EQ(box.height, c.bh) << c.w << "x" << c.h;
+        const PixelRect r = Fit(static_cast<float>(c.w), static_cast<float>(c.h)).Pixels(c.w, c.h);
+        EXPECT_EQ(r.x, c.expected.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.expected.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.width, c.expected.width) << c.w << "x" << c.h;
+        EXPECT_EQ(r.height, c.expected.height) << c.w << "x" << c.h;
     }
 }
 
-TEST(Letterbox, MapsWindowPointsToGamePixelsFromTheLowerLeft) {
+TEST(Letterbox, MapsViewPointsToGamePixelsFromTheLowerLeft) {
     const struct {
         const char* what;
-        int w, h;
-        float cx, cy;
+        float w, h;
+        float x, y;
         bool inside;
-        float gx, gy;
+        float gameX, gameY;
     } cases[] = {
         {"window centre", 540, 960, 270, 480, true, 540, 960},
         {"top-left corner", 540, 960, 0, 0, true, 0, 1920},
@@ -45,21 +76,26 @@ TEST(Letterbox, MapsWindowPointsToGamePixelsFromTheLowerLeft) {
         {"left bar of a wide window", 1000, 960, 100, 480, false, -260, 960},
         {"top bar of a tall window", 540, 1200, 270, 60, false, 540, 2040},
         {"below the window", 540, 960, 270, 1000, false, 540, -80},
+        {"landscape: top-left of the game", 1920, 1080, 656.25f, 0, true, 0, 1920},
+        {"landscape: bottom-right", 1920, 1080, 1263.75f, 1080, true, 1080, 0},
+        {"landscape: far in the left bar, not clamped", 1920, 1080, 0, 540, false, -1166.6667f, 960},
     };
     for (const auto& c : cases) {
-        const engine::Vector2 game = WindowToGame({c.cx, c.cy}, c.w, c.h);
-        EXPECT_NEAR(game.x, c.gx, 0.01f) << c.what;
-        EXPECT_NEAR(game.y, c.gy, 0.01f) << c.what;
-        const auto inside = WindowToGameInside({c.cx, c.cy}, c.w, c.h);
-        EXPECT_EQ(inside.has_value(), c.inside) << c.what;
+        const Letterbox box = Fit(c.w, c.h);
+        const engine::Vector2 p = box.ToGameScreen({c.x, c.y}, kW, kH);
+        EXPECT_NEAR(p.x, c.gameX, 1e-2f) << c.what;
+        EXPECT_NEAR(p.y, c.gameY, 1e-2f) << c.what;
+        EXPECT_EQ(box.Contains({c.x, c.y}), c.inside) << c.what;
     }
+    EXPECT_FALSE(Fit(0, 960).Contains({0, 0}));
 }
 
-TEST(Letterbox, ADragOfATenthOfTheWindowIs108GamePixelsAtAnySize) {
-    for (int width : {270, 540, 720, 1080}) {
-        const int height = width * 16 / 9;
-        const float a = WindowToGame({width * 0.3f, height * 0.5f}, width, height).x;
-        const float b = WindowToGame({width * 0.4f, height * 0.5f}, width, height).x;
+TEST(Letterbox, ADragOfATenthOfTheViewIs108GamePixelsAtAnySize) {
+    for (float width : {270.0f, 540.0f, 720.0f, 1080.0f}) {
+        const float height = width * 16 / 9;
+        const Letterbox box = Fit(width, height);
+        const float a = box.ToGameScreen({width * 0.3f, height * 0.5f}, kW, kH).x;
+        const float b = box.ToGameScreen({width * 0.4f, height * 0.5f}, kW, kH).x;
         EXPECT_NEAR(b - a, 108.0f, 0.01f) << width;
     }
 }

@@ -1,5 +1,5 @@
 // Fingers and the mouse as the browser reports them, turned into the game's pointer events:
-// the letterboxed game screen, one pointer per finger, lifts that cancel or go missing.
+// one pointer per finger, lifts that cancel or go missing, through the letterbox.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,46 +31,6 @@ void ExpectEvent(const PointerEvent& p_event, Kind p_kind, int p_pointer, float 
 
 }  // namespace
 
-TEST(Letterbox, KeepsTheGameShapeCentredInAnyView) {
-    struct Case {
-        float viewW, viewH;
-        Letterbox expected;
-    };
-    const Case cases[] = {
-        {1080, 1920, {0, 0, 1080, 1920}},      // the game's own shape
-        {360, 640, {0, 0, 360, 640}},          // the same shape, smaller
-        {412, 915, {0, 91.2778f, 412, 732.4444f}},  // a tall phone: bars above and below
-        {1920, 1080, {656.25f, 0, 607.5f, 1080}}, // landscape: bars left and right
-        {900, 900, {196.875f, 0, 506.25f, 900}},
-    };
-    for (const Case& c : cases) {
-        const Letterbox box = Letterbox::Fit(c.viewW, c.viewH, kW, kH);
-        EXPECT_NEAR(box.left, c.expected.left, 1e-3f) << c.viewW << "x" << c.viewH;
-        EXPECT_NEAR(box.top, c.expected.top, 1e-3f) << c.viewW << "x" << c.viewH;
-        EXPECT_NEAR(box.width, c.expected.width, 1e-3f) << c.viewW << "x" << c.viewH;
-        EXPECT_NEAR(box.height, c.expected.height, 1e-3f) << c.viewW << "x" << c.viewH;
-    }
-    EXPECT_TRUE(Letterbox::Fit(0, 800, kW, kH).empty());
-    EXPECT_TRUE(Letterbox::Fit(800, -1, kW, kH).empty());
-}
-
-TEST(Letterbox, MapsViewPointsToGamePixelsFromTheLowerLeft) {
-    const Letterbox box = Letterbox::Fit(1920, 1080, kW, kH);  // game rect x 656.25..1263.75
-    const struct {
-        float x, y, gameX, gameY;
-    } cases[] = {
-        {656.25f, 0, 0, 1920},       // top-left corner of the game screen
-        {1263.75f, 1080, 1080, 0},   // bottom-right
-        {960, 540, 540, 960},        // centre
-        {0, 540, -1166.6667f, 960},  // in the left bar: outside the game screen, not clamped
-    };
-    for (const auto& c : cases) {
-        const engine::Vector2 p = box.ToGameScreen({c.x, c.y}, kW, kH);
-        EXPECT_NEAR(p.x, c.gameX, 1e-2f) << c.x << "," << c.y;
-        EXPECT_NEAR(p.y, c.gameY, 1e-2f) << c.x << "," << c.y;
-    }
-}
-
 TEST(TouchInput, EachFingerIsItsOwnPointerForItsWholeTouch) {
     TouchInput input(kW, kH);
     input.SetLetterbox(Letterbox::Fit(360, 640, kW, kH));  // 3 game pixels per view unit
@@ -99,18 +59,18 @@ TEST(TouchInput, EachFingerIsItsOwnPointerForItsWholeTouch) {
     EXPECT_TRUE(Drain(input).empty());
 }
 
-TEST(TouchInput, LiftsThatAreCancelledMissingOrUnreportedStillReachTheGame) {
+TEST(TouchInput, TouchesThatAreCancelledMissingOrUnreportedStillEndTheirPointer) {
     TouchInput input(kW, kH);
     input.SetLetterbox(Letterbox::Fit(1080, 1920, kW, kH));
 
-    // A cancelled touch lifts where it last was.
+    // A cancelled touch ends where it last was, as a cancel (no lift: no tap).
     input.FingerDown(1, {100, 1820});
     input.FingerMove(1, {150, 1820});
     input.FingerCancel(1);
     // A lift at a point the finger never reported moving to: the move comes first.
     input.FingerDown(2, {500, 920});
     input.FingerUp(2, {520, 920});
-    // A finger that goes down again without its end: lifted, then pressed anew.
+    // A finger that goes down again without its end: cancelled, then pressed anew.
     input.FingerDown(3, {10, 1910});
     input.FingerDown(3, {20, 1910});
     // Fingers that are not down are ignored.
@@ -122,21 +82,21 @@ TEST(TouchInput, LiftsThatAreCancelledMissingOrUnreportedStillReachTheGame) {
     ASSERT_EQ(e.size(), 9u);
     ExpectEvent(e[0], Kind::Down, 0, 100, 100);
     ExpectEvent(e[1], Kind::Move, 0, 150, 100);
-    ExpectEvent(e[2], Kind::Up, 0, 150, 100);
+    ExpectEvent(e[2], Kind::Cancel, 0, 150, 100);
     ExpectEvent(e[3], Kind::Down, 0, 500, 1000);
     ExpectEvent(e[4], Kind::Move, 0, 520, 1000);
     ExpectEvent(e[5], Kind::Up, 0, 520, 1000);
     ExpectEvent(e[6], Kind::Down, 0, 10, 10);
-    ExpectEvent(e[7], Kind::Up, 0, 10, 10);
+    ExpectEvent(e[7], Kind::Cancel, 0, 10, 10);
     ExpectEvent(e[8], Kind::Down, 0, 20, 10);
 
-    // Hiding the page lifts every finger, the mouse included.
+    // Hiding the page cancels every finger, the mouse included.
     input.FingerDown(TouchInput::kMouseFinger, {300, 1620});
     input.LiftAll();
     const auto lifted = Drain(input);
     ASSERT_EQ(lifted.size(), 3u);
-    ExpectEvent(lifted[1], Kind::Up, 0, 20, 10);
-    ExpectEvent(lifted[2], Kind::Up, 1, 300, 300);
+    ExpectEvent(lifted[1], Kind::Cancel, 0, 20, 10);
+    ExpectEvent(lifted[2], Kind::Cancel, 1, 300, 300);
     EXPECT_FALSE(input.anyDown());
 }
 

@@ -54,6 +54,29 @@ TEST_F(PlayerTest, ShortPressRaisesOnlyThePressAndReleaseEvents) {
     EXPECT_EQ(playerPos().z, 0.0f);
 }
 
+TEST_F(PlayerTest, ATouchTheSystemCancelsStopsTheRunWithoutATapOrAWhip) {
+    Press();
+    RunFor(0.4f);  // running
+    ASSERT_GT(rec.Count("OnInputHold"), 0u);
+    events->PointerCancel(0, kCentre);
+    RunFor(0.5f);
+    EXPECT_EQ(rec.Count("OnMoveInputRelease"), 1u);
+    EXPECT_EQ(rec.Count("OnInputTap"), 0u);
+    EXPECT_EQ(rec.Count("OnWhipStart"), 0u);
+    const std::size_t holds = rec.Count("OnInputHold");
+    RunFor(0.2f);
+    EXPECT_EQ(rec.Count("OnInputHold"), holds);  // the hold is over
+    EXPECT_FALSE(animator().GetBool("moving"));
+
+    // The next press and lift are a tap again: the cancel left nothing behind.
+    Press();
+    RunFor(0.1f);
+    Release();
+    RunFor(0.1f);
+    EXPECT_EQ(rec.Count("OnInputTap"), 1u);
+    EXPECT_EQ(rec.Count("OnWhipStart"), 1u);
+}
+
 TEST_F(PlayerTest, TapTimeZeroStillWaitsOneFrameBeforeTheHold) {
     settings->TapTime = 0.0f;
     Press();

@@ -4,8 +4,9 @@
 // the console) that the press, the hold, the drags and the whips happened and that the player
 // moved. The play is recorded in the page and replayed by the native build and under node, to
 // the same summary and trace. Then the page is reloaded: two fingers play at once (and the
-// system cancels one), and the coin total must still be there. Any console error fails the
-// test. Screenshots of the canvas and the page's recording go to the output folder.
+// system cancels one, which does not whip), and the coin total must still be there. Any console
+// error fails the test. Screenshots of the canvas and the page's recording go to the output
+// folder.
 //
 //   node browser_test.js WEB_BUILD_DIR OUT_DIR [NATIVE_GAME]
 // Without NATIVE_GAME the replay by the native build is left out.
@@ -15,8 +16,8 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {chromium} = require('playwright-core');
 const {serve} = require('../../tools/web-serve.js');
+const {launch, Console} = require('./chromium.js');
 
 const [webDir, outDir, nativeGame] = process.argv.slice(2);
 if (!webDir || !outDir) {
@@ -35,19 +36,6 @@ const DEVICE_SCALE = 0.5;
 // long (a stalled page), however slowly the frames come.
 const STALL_MS = 60000;
 
-function findOnPath(name) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const file = path.join(dir, name);
-    try {
-      fs.accessSync(file, fs.constants.X_OK);
-      return file;
-    } catch (e) {
-      // not here
-    }
-  }
-  return null;
-}
-
 // A summary without what depends on when the play was stopped (its length) or the machine.
 function comparable(summaryLine) {
   const s = JSON.parse(summaryLine);
@@ -62,49 +50,6 @@ function traceBefore(lines, end) {
 
 // Every console error and page error of the whole test.
 const consoleErrors = [];
-
-// The page's console, split into the trace, the summaries and everything else.
-class Console {
-  constructor(page) {
-    this.trace = [];
-    this.traceLines = [];
-    this.summaries = [];
-    this.errors = consoleErrors;
-    this.lines = [];
-    this.waiters = [];
-    page.on('console', (m) => this.add(m.type(), m.text()));
-    page.on('pageerror', (e) => this.errors.push('page error: ' + e.message));
-  }
-  add(type, text) {
-    this.lines.push(text);
-    if (type === 'error') this.errors.push(text);
-    if (text.startsWith('{"outcome"')) this.summaries.push(text);
-    else if (text.startsWith('{')) {
-      try {
-        this.trace.push(JSON.parse(text));
-        this.traceLines.push(text);
-      } catch (e) {
-        this.errors.push('a console line that is not JSON: ' + text);
-      }
-    }
-    this.waiters = this.waiters.filter((w) => !w());
-  }
-  // Resolves when p_test() holds (checked on every console line).
-  until(test, what, timeoutMs) {
-    if (test()) return Promise.resolve();
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error('timed out waiting for ' + what)), timeoutMs);
-      timer.unref();
-      this.waiters.push(() => {
-        if (!test()) return false;
-        clearTimeout(timer);
-        resolve();
-        return true;
-      });
-    });
-  }
-  events(name) { return this.trace.filter((r) => r.kind === 'event' && r.name === name); }
-}
 
 // Game time in seconds, read from the page.
 function gameTime(page) { return page.evaluate(() => Module._hairwhip_game_time()); }
@@ -165,13 +110,7 @@ async function main() {
   const root = path.resolve(__dirname, '../..');  // the game finds its content from here
   const server = await serve(webDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const executablePath = findOnPath('chromium') || findOnPath('chromium-browser');
-  assert(executablePath, 'no chromium on PATH (Debian: apt-get install chromium)');
-  // WebGL 2 through ANGLE on Mesa's llvmpipe (the GL the native headless build draws with): twice
-  // the frame rate of SwiftShader here, which stays allowed as the fallback.
-  const args = ['--use-angle=gl-egl', '--ignore-gpu-blocklist', '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
-  const browser = await chromium.launch({executablePath, args});
+  const browser = await launch();
   try {
     // A phone's screen, 393 x 852 CSS pixels, touch only, at a small device scale (see STEP_FPS).
     const context = await browser.newContext({
@@ -179,11 +118,11 @@ async function main() {
     });
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
-    let log = new Console(page);
+    let log = new Console(page, consoleErrors);
 
     // The start screen.
     await page.goto(`${url}?trace=/dev/stdout&record=${RECORDING}&fps=${STEP_FPS}`);
-    await log.until(() => log.lines.some((l) => l.startsWith('hairwhip: first frame at')), 'the first frame', 60000);
+    await log.firstFrame();
     const firstFrame = log.lines.find((l) => l.startsWith('hairwhip: first frame at'));
     console.log(`${firstFrame.replace('hairwhip: ', '')} after the page was requested (headless Chromium)`);
     assert(log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Launch'), 'the start screen was not loaded');
@@ -291,13 +230,13 @@ async function main() {
     assert(result.coinsTotal > 0, 'the run gained no coins, so there is nothing to keep');
     page.removeAllListeners('console');
     page.removeAllListeners('pageerror');
-    log = new Console(page);
+    log = new Console(page, consoleErrors);
     await page.reload();
-    await log.until(() => log.lines.some((l) => l.startsWith('hairwhip: first frame at')), 'the reloaded page', 30000);
+    await log.firstFrame();
     // Two fingers in the level: each is its own pointer, so each press and release reaches the
     // touch reader, and while both are down the hold runs twice a frame. The first lift stops
     // every hold (the reader does not tell fingers apart); the system then cancels the touch that
-    // is left, which releases again.
+    // is left, which releases again, without a tap or a whip.
     await finger.measure();
     await page.touchscreen.tap(play.x, play.y);
     await log.until(() => log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Game_Scene'),
@@ -319,7 +258,7 @@ async function main() {
     await waitGame(0.2);
     assert.strictEqual(reader('OnInputDown').length, 2, 'two fingers should press twice');
     assert.strictEqual(reader('OnMoveInputRelease').length, 2, 'a lift and a cancel should release twice');
-    assert.strictEqual(reader('OnInputTap').length, 2, 'every release is a tap as well');
+    assert.strictEqual(reader('OnInputTap').length, 1, 'the lift is a tap, the system\'s cancel is not');
     assert(reader('OnInputDrag').length > 0, 'the second finger\'s drag did not arrive');
     const holdsPerFrame = new Map();
     for (const r of reader('OnInputHold')) holdsPerFrame.set(r.frame, (holdsPerFrame.get(r.frame) || 0) + 1);
@@ -327,7 +266,9 @@ async function main() {
     const lastHold = Math.max(...holdsPerFrame.keys());
     const [lifted, cancelled] = reader('OnMoveInputRelease').map((r) => r.frame);
     assert(lastHold <= lifted && lifted < cancelled, 'the holds did not stop at the first lift');
-    console.log('two fingers: two presses, two holds a frame while both were down, a lift and a cancel released');
+    assert.strictEqual(log.events('PlayerWhipControl.OnWhipStart').length, 1, 'only the lift whips');
+    console.log('two fingers: two presses, two holds a frame while both were down, a lift (a whip) and a cancel ' +
+                '(none) released');
 
     // The coin total, as the reloaded page found it.
     await page.evaluate(() => Module._hairwhip_quit());

@@ -4,24 +4,17 @@
 # native build records, and a few autoplay runs, the exit code, the summary (without its wall
 # time) and the trace must be the same, byte for byte.
 #   node_replay_test.sh NATIVE_GAME WEB_BUILD_DIR
-# Brings WEB_BUILD_DIR up to date first (configuring it when new). Exit 77 (skipped) without
-# emcc or node.
+# WEB_BUILD_DIR is built already (tools/run-web-tests.sh builds it once for all the browser
+# build's tests). Exit 77 (skipped) without node.
 set -euo pipefail
 native="$(realpath "$1")"
-web="$2"
+web="$(realpath "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 command -v node >/dev/null || { echo "skipped: node is not installed"; exit 77; }
-command -v emcc >/dev/null || { echo "skipped: emcc is not installed (bash tools/run-web.sh installs it)"; exit 77; }
+[ -f "$web/app.js" ] || { echo "no browser build in $web (bash tools/run-web.sh --build-only makes it)"; exit 1; }
 
 export NODE_PATH=/usr/share/nodejs
-log="$(mktemp)"
-if [ ! -f "$web/CMakeCache.txt" ]; then
-    emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { cat "$log"; exit 1; }
-fi
-cmake --build "$web" -j"${JOBS:-2}" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
-rm -f "$log"
-
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -1,0 +1,64 @@
+#pragma once
+// SlotList: pointers to items in the order they were added, each item knowing its own place (an
+// index field of its own, -1 while unlisted), so that adding and removing cost the same however
+// long the list is. A removal leaves a hole (null); Compact closes the holes up, keeping the
+// order and renumbering the places. The owner decides when: never in the middle of its own walk
+// by index (a walk that removes leaves holes, one that adds sees the new items past its end).
+// Grows like a vector; after that nothing allocates.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+template <class T>
+class SlotList {
+public:
+    using Place = std::int32_t T::*;
+    explicit SlotList(Place p_place) : m_place(p_place) {}
+
+    // False when the item is listed already.
+    bool Add(T& p_item) {
+        if (p_item.*m_place >= 0) return false;
+        p_item.*m_place = static_cast<std::int32_t>(m_items.size());
+        m_items.push_back(&p_item);
+        return true;
+    }
+    // Leaves a hole; false when the item was not listed.
+    bool Remove(T& p_item) {
+        if (p_item.*m_place < 0) return false;
+        m_items[static_cast<std::size_t>(p_item.*m_place)] = nullptr;
+        p_item.*m_place = -1;
+        ++m_holes;
+        return true;
+    }
+    void Compact() {
+        if (m_holes == 0) return;
+        std::size_t kept = 0;
+        for (T* item : m_items) {
+            if (!item) continue;
+            item->*m_place = static_cast<std::int32_t>(kept);
+            m_items[kept++] = item;
+        }
+        m_items.resize(kept);
+        m_holes = 0;
+    }
+    // Compacts once the holes are more than a quarter of the slots: a list that sees many
+    // removals between the owner's compactions pays for them in bulk.
+    void CompactIfSparse() {
+        if (m_holes * 4 > m_items.size()) Compact();
+    }
+
+    // Slots, holes included: walk 0..slots() by index and skip the nulls.
+    std::size_t slots() const { return m_items.size(); }
+    T* operator[](std::size_t p_slot) const { return m_items[p_slot]; }
+    std::size_t count() const { return m_items.size() - m_holes; }
+    std::size_t holes() const { return m_holes; }
+
+private:
+    std::vector<T*> m_items;
+    std::size_t m_holes = 0;
+    Place m_place;
+};
+
+}  // namespace engine
