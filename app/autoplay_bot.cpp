@@ -11,9 +11,12 @@ namespace {
 
 constexpr float kHairUnits = 11.0f;     // full hair length behind the head
 constexpr float kBladeMargin = 1.35f;   // blade half width + hair half width + room
-constexpr float kRazorMargin = 0.95f;
+constexpr float kRazorMargin = 1.25f;  // razor and hair half widths, and room for a late or early touch
 
 constexpr float kDefaultLanes[] = {-7.0f / 3.0f, 0.0f, 7.0f / 3.0f};
+
+// The end scene a hair of this length plays, as the hair control picks it.
+int EndSceneOf(float p_length) { return std::clamp(static_cast<int>(std::floor(p_length * 6.0f)), 0, 6); }
 
 std::span<const float> Lanes(const GameLevel& p_level) {
     if (!p_level.laneX.empty()) return p_level.laneX;
@@ -47,15 +50,23 @@ bool AutoplayBot::RazorCrosses(const RazorObstacle& p_razor, float p_x, engine::
     const float minEnd = at.x - span * static_cast<float>(s(p_time));
     // The hair lies over the razor from when the head reaches it until the tip has passed.
     const double enter = p_time + p_startDelay + std::max(0.0f, ahead - 1.0f) / kRunSpeed;
-    const double leave = p_time + p_startDelay + (ahead + hairReach) / kRunSpeed + 0.15;
-    for (double t = std::max(p_time, enter - 0.1); t <= leave; t += 1.0 / 60.0)
+    const double leave = p_time + p_startDelay + (ahead + hairReach) / kRunSpeed + 0.35;
+    for (double t = std::max(p_time, enter - 0.3); t <= leave; t += 1.0 / 60.0)
         if (std::abs(minEnd + span * static_cast<float>(s(t)) - p_x) < kRazorMargin) return true;
     return false;
 }
 
 bool AutoplayBot::LaneSafe(const GameLevel& p_level, float p_x, engine::Vector3 p_player, float p_hair,
-                           double p_time, float p_startDelay) const {
+                           double p_time, float p_startDelay, bool p_avoidPickups, bool p_razors) const {
     const float hairReach = p_hair * kHairUnits + 0.6f;
+    // A pickup not wanted is kept out of reach like a blade, also on the way to another lane.
+    if (p_avoidPickups)
+        for (const auto& pickup : Near(p_level.hairPickups, p_player.z - 1.5f, p_player.z + 3.5f)) {
+            if (!pickup || !pickup->sceneObject().activeInHierarchy()) continue;
+            const engine::Vector3 at = pickup->transform().position();
+            const float ahead = at.z - p_player.z;
+            if (ahead < 3.5f && ahead > -1.3f && std::abs(at.x - p_x) < 1.25f) return false;
+        }
     for (const auto& saw : Near(p_level.saws, p_player.z - hairReach, p_player.z + 4.0f)) {
         if (!saw || !saw->activeInHierarchy()) continue;
         const engine::Vector3 at = saw->transform().position();
@@ -63,32 +74,63 @@ bool AutoplayBot::LaneSafe(const GameLevel& p_level, float p_x, engine::Vector3 
         if (ahead < 4.0f && ahead > -hairReach && std::abs(at.x - p_x) < kBladeMargin) return false;
     }
     for (const auto& razor : Near(p_level.razors, p_player.z - hairReach, p_player.z + kLookAhead))
-        if (razor && RazorCrosses(*razor, p_x, p_player, p_hair, p_time, p_startDelay)) return false;
+        if (p_razors && razor && RazorCrosses(*razor, p_x, p_player, p_hair, p_time, p_startDelay)) return false;
     return true;
+}
+
+bool AutoplayBot::WantsHair(const GameLevel& p_level) const {
+    // One more pickup is welcome while it keeps the end scene at or below the aim.
+    const PlayerHairControl& hair = *p_level.hair;
+    if (m_enoughAtAim && EndSceneOf(hair.normalizedLength()) >= m_aimScene) return false;
+    return EndSceneOf(engine::Mathf::Clamp01(hair.normalizedLength() + hair.HairExtensionStep)) <= m_aimScene;
 }
 
 float AutoplayBot::PickupScore(const GameLevel& p_level, float p_x, engine::Vector3 p_player) const {
     float score = 0.0f;
+    const float hairWeight = WantsHair(p_level) ? 10.0f : -10.0f;
     auto add = [&](const engine::Transform& t, float p_weight) {
         const engine::Vector3 at = t.position();
         const float ahead = at.z - p_player.z;
         if (ahead > 0.3f && ahead < kLookAhead && std::abs(at.x - p_x) < 0.8f) score += p_weight / (1.0f + ahead);
     };
     for (const auto& pickup : Near(p_level.hairPickups, p_player.z, p_player.z + kLookAhead))
-        if (pickup && pickup->sceneObject().activeInHierarchy()) add(pickup->transform(), 10.0f);
+        if (pickup && pickup->sceneObject().activeInHierarchy()) add(pickup->transform(), hairWeight);
     for (const auto& hat : Near(p_level.hatPickups, p_player.z, p_player.z + kLookAhead))
         if (hat && hat->sceneObject().activeInHierarchy()) add(hat->transform(), 4.0f);
+    // A lane with a blade coming has to be left again soon: the others are better to wait in.
+    for (const auto& saw : Near(p_level.saws, p_player.z + 4.0f, p_player.z + 10.0f))
+        if (saw && saw->activeInHierarchy() && std::abs(saw->transform().position().x - p_x) < kBladeMargin)
+            score -= 0.5f;
     // Enemies that cannot be struck in time cost hair.
     for (const auto& enemy : Near(p_level.enemies, p_player.z, p_player.z + 6.0f)) {
         if (!enemy || enemy->isDead()) continue;
         const engine::Vector3 at = enemy->transform().position();
         const float ahead = at.z - p_player.z;
-        if (ahead > 0.0f && ahead < 6.0f && std::abs(at.x - p_x) < 1.2f) score -= 1.0f;
+        if (ahead > 0.0f && ahead < 6.0f && std::abs(at.x - p_x) < 1.2f) score -= 5.0f;  // 0.3 of hair: three pickups
     }
     return score;
 }
 
 BotAction AutoplayBot::Decide(const GameLevel& p_level, int p_fps, double p_time) {
+    return Paced(Choose(p_level, p_fps, p_time), p_time);
+}
+
+BotAction AutoplayBot::Paced(BotAction p_wanted, double p_time) {
+    // The first touch, too, comes a while after the level appears (after PLAY).
+    if (!m_paced) {
+        m_paced = true;
+        m_touchSince = p_time + std::max(0.0, m_firstTouch - kMinTouchSeconds);
+    }
+    if (p_wanted.hold != m_holding) {
+        if (p_time - m_touchSince < kMinTouchSeconds) return {m_holding, 0.0f};
+        m_holding = p_wanted.hold;
+        m_touchSince = p_time;
+        p_wanted.dragPixels = 0.0f;  // the finger lands (or lifts) first
+    }
+    return p_wanted;
+}
+
+BotAction AutoplayBot::Choose(const GameLevel& p_level, int p_fps, double p_time) {
     BotAction action;
     if (!p_level.player || !p_level.hair) return action;
     const engine::Vector3 player = p_level.player->transform().position();
@@ -132,23 +174,29 @@ BotAction AutoplayBot::Decide(const GameLevel& p_level, int p_fps, double p_time
     float bestX = player.x;
     float bestScore = -1e9f;
     bool anySafe = false;
-    for (float x : lanes) {
-        // The lane itself and every lane on the way there (not the one it leaves: out of a lane
-        // that has turned unsafe is the way to go).
-        bool safe = LaneSafe(p_level, x, player, hair, p_time, delay);
-        for (float y : lanes)
-            if (safe && y != x && std::abs(y - player.x) > 0.3f && std::min(player.x, x) < y && y < std::max(player.x, x))
-                safe = LaneSafe(p_level, y, player, hair, p_time, delay);
-        if (!safe) continue;
-        anySafe = true;
-        const float score = PickupScore(p_level, x, player) - 0.05f * std::abs(x - player.x);
-        if (score > bestScore) {
-            bestScore = score;
-            bestX = x;
+    // Lanes clear of blades, and of unwanted pickups when some lane is.
+    for (const bool avoidPickups : {!WantsHair(p_level), false}) {
+        for (float x : lanes) {
+            // The lane itself and every lane on the way there (not the one it leaves: out of a
+            // lane that has turned unsafe is the way to go).
+            bool safe = LaneSafe(p_level, x, player, hair, p_time, delay, avoidPickups, true);
+            for (float y : lanes)
+                if (safe && y != x && std::abs(y - player.x) > 0.3f && std::min(player.x, x) < y &&
+                    y < std::max(player.x, x))
+                    safe = LaneSafe(p_level, y, player, hair, p_time, delay, avoidPickups, true);
+            if (!safe) continue;
+            anySafe = true;
+            const float score = PickupScore(p_level, x, player) - 0.05f * std::abs(x - player.x);
+            if (score > bestScore) {
+                bestScore = score;
+                bestX = x;
+            }
         }
+        if (anySafe) break;
     }
     if (!anySafe) {
-        // No lane is clear: wait short of the blades (a release swings the whip, which is harmless).
+        // No lane is clear: wait short of the blades (a release swings the whip, which is
+        // harmless), of a razor's sweep and of a standing blade in this lane alike.
         bool close = false;
         for (const auto& razor : Near(p_level.razors, player.z, player.z + 2.5f))
             if (razor) {

@@ -38,7 +38,7 @@ bool ParseSeconds(std::string_view text, double& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: hairwhip [--headless] [--autoplay | --input RUN.json] [--seed N] [--fps N]\n"
+    return "usage: hairwhip [--headless] [--autoplay [--aim K] | --input RUN.json] [--seed N] [--fps N]\n"
            "                [--msaa N] [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
            "                [--record RUN.json] [--data-dir DIR] [--frames DIR [--every S]] [--no-ghost]\n"
            "                [--watch RUN.json | --watch SHARED-RUN]\n"
@@ -58,6 +58,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         return r;
     };
     bool everyGiven = false;
+    bool aimGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         auto value = [&](std::string_view& out) {
@@ -78,6 +79,10 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
             o.ghost = false;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--aim") {
+            if (!value(v) || !ParseNumber(v, o.aimScene) || o.aimScene < 0 || o.aimScene > 6)
+                return fail("--aim needs an end scene from 0 to 6");
+            aimGiven = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seed") {
@@ -139,6 +144,7 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     if (o.layout && o.checkContent) return fail("--layout and --check-content cannot be used together");
     if (o.screenshotAt > 0 && !o.screenshot) return fail("--at goes with --screenshot");
     if (everyGiven && !o.framesDir) return fail("--every goes with --frames");
+    if (aimGiven && !o.autoplay) return fail("--aim goes with --autoplay");
     return r;
 }
 

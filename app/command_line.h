@@ -2,6 +2,7 @@
 // The command line of the game:
 //   hairwhip                                  window if a display is there, else a headless autoplay
 //   hairwhip --headless --autoplay [--seed N] [--fps 60] [--max-seconds 120]   (a replay: its script's end)
+//   ... --aim K                               the bot plays for end scene K (0 to 6; default 6)
 //   hairwhip --headless --input run.json      pointer events at times
 //   ... --trace out.jsonl                     one JSON line per event, sound, log line, SDK call, scene load
 //   ... --screenshot out.png [--at SECONDS]   an offscreen frame in headless runs
@@ -26,6 +27,9 @@ namespace app {
 struct Options {
     bool headless = false;
     bool autoplay = false;
+    int aimScene = 6;               // the end scene the bot plays for
+    double botFirstTouch = 0.25;    // seconds from the level's start to the bot's first press
+    bool botEnoughAtAim = false;    // the bot stops taking hair once at the aim's scene
     bool help = false;
     std::uint64_t seed = 1;
     int fps = 60;

@@ -58,7 +58,7 @@ std::filesystem::path DataFile(const Options& p_options, std::string_view p_file
 }
 
 GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
-    : m_options(p_options), m_wallStart(std::chrono::steady_clock::now()) {
+    : m_options(p_options), m_bot(p_options.aimScene, p_options.botFirstTouch, p_options.botEnoughAtAim), m_wallStart(std::chrono::steady_clock::now()) {
     if (m_options.input) m_script = LoadInputScript(*m_options.input);
     if (m_options.watch) {
         m_watched = LoadWatchedRun(*m_options.watch);

@@ -41,11 +41,13 @@ void InputRecorder::Quit(double p_time) {
     m_script.events.push_back({p_time, InputEvent::Kind::Quit, 0, {}, {}});
 }
 
-std::string InputRecorder::ToJson(std::optional<double> p_quitAt) const {
+std::string InputRecorder::ToJson(std::optional<double> p_quitAt) const { return InputScriptJson(m_script, p_quitAt); }
+
+std::string InputScriptJson(const InputScript& p_script, std::optional<double> p_quitAt) {
     // Floats go out as the doubles they are, which read back to the same floats.
     std::string out = "{\"events\": [";
-    for (std::size_t i = 0; i < m_script.events.size(); ++i) {
-        const InputEvent& e = m_script.events[i];
+    for (std::size_t i = 0; i < p_script.events.size(); ++i) {
+        const InputEvent& e = p_script.events[i];
         nlohmann::ordered_json j;
         j["t"] = e.time;
         switch (e.kind) {
@@ -59,14 +61,14 @@ std::string InputRecorder::ToJson(std::optional<double> p_quitAt) const {
         if (e.pointer != 0) j["pointer"] = e.pointer;
         out += (i ? ",\n  " : "\n  ") + j.dump();
     }
-    const bool endsWithQuit = !m_script.events.empty() && m_script.events.back().kind == InputEvent::Kind::Quit;
+    const bool endsWithQuit = !p_script.events.empty() && p_script.events.back().kind == InputEvent::Kind::Quit;
     if (p_quitAt && !endsWithQuit) {
         nlohmann::ordered_json j;
-        j["t"] = std::max(*p_quitAt, m_script.events.empty() ? 0.0 : m_script.events.back().time);
+        j["t"] = std::max(*p_quitAt, p_script.events.empty() ? 0.0 : p_script.events.back().time);
         j["quit"] = true;
-        out += (m_script.events.empty() ? "\n  " : ",\n  ") + j.dump();
+        out += (p_script.events.empty() ? "\n  " : ",\n  ") + j.dump();
     }
-    out += "\n],\n\"frameTimes\": " + nlohmann::json(m_script.frameTimes).dump() + "}\n";
+    out += "\n],\n\"frameTimes\": " + nlohmann::json(p_script.frameTimes).dump() + "}\n";
     return out;
 }
 

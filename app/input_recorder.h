@@ -13,6 +13,9 @@
 
 namespace app {
 
+// A script as JSON text, one event a line; frame times only when it has them.
+std::string InputScriptJson(const InputScript& p_script, std::optional<double> p_quitAt = std::nullopt);
+
 class InputRecorder {
 public:
     static constexpr int kPointers = 10;

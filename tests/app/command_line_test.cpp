@@ -16,12 +16,14 @@ app::ParseResult Parse(std::vector<std::string_view> args) { return ParseCommand
 }  // namespace
 
 TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
-    const auto r = Parse({"--headless", "--autoplay", "--seed", "42", "--fps", "30", "--msaa", "2", "--max-seconds", "90.5",
+    const auto r = Parse({"--headless", "--autoplay", "--aim", "3", "--seed", "42", "--fps", "30", "--msaa", "2",
+                          "--max-seconds", "90.5",
                           "--trace", "out.jsonl", "--screenshot", "shot.png", "--at", "12.5", "--record", "rec.json",
                           "--data-dir", "saves", "--frames", "sheet", "--every", "0.25"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.aimScene, 3);
     EXPECT_EQ(r.options.seed, 42u);
     EXPECT_EQ(r.options.fps, 30);
     EXPECT_EQ(r.options.msaa, 2);
@@ -59,6 +61,8 @@ TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
         {{"--frames"}, "--frames needs"},
         {{"--frames", "f", "--every", "0"}, "--every needs a number of seconds above 0"},
         {{"--every", "1"}, "--every goes with --frames"},
+        {{"--autoplay", "--aim", "7"}, "--aim needs an end scene from 0 to 6"},
+        {{"--aim", "2"}, "--aim goes with --autoplay"},
     };
     for (const auto& [args, expected] : cases) {
         const auto r = Parse(args);

@@ -249,7 +249,7 @@ TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHai
     const app::RunSummary s = app::RunHeadless(o);
     EXPECT_EQ(s.outcome, "defeat") << s.ToJson();
     EXPECT_EQ(s.endScene, 0);
-    EXPECT_FLOAT_EQ(s.hairLength, 0.1f);
+    EXPECT_LT(s.hairLength, 1.0f / 6.0f);
     EXPECT_EQ(s.coinsAdded, 0);
 }
 

@@ -452,8 +452,11 @@ TEST_F(GlRendererTest, CullingLeavesOutOnlyMeshesThatWouldDrawNothing) {
             // Out through the sides, the top and past the fog, and back.
             const float depth = i % 3 == 0 ? def.fogEnd - 12.0f + s * 1.1f : 6.0f + k;
             const float side = i % 3 == 0 ? 0.0f : (s - 12.0f) * (0.3f + 0.06f * k) * depth * 0.1f;
-            const engine::Vector3 at = i % 2 == 0 ? engine::Vector3(side, -side * 0.5f, depth)
-                                                  : engine::Vector3(-side * 0.5f, side, depth);
+            // Those going past the fog stay below the eye, as the runway does: above it a fogged
+            // mesh still shows against the sky's gradient and is drawn.
+            const engine::Vector3 at = i % 3 == 0   ? engine::Vector3(0.0f, -4.0f, depth)
+                                       : i % 2 == 0 ? engine::Vector3(side, -side * 0.5f, depth)
+                                                    : engine::Vector3(-side * 0.5f, side, depth);
             moving[i]->SetPosition(at);
         }
         renderer.SetCulling(false);
