@@ -1,9 +1,11 @@
 #pragma once
 // BestRunStore: the player's best run, kept as a run recording in "best_run.json" in the data
 // folder beside the settings. A run that ends better than the stored one (see BetterRun) takes
-// its place, written atomically: a killed game leaves the old file or the new one, whole. A
+// its place, written atomically (engine::WriteFileAtomically): a killed game leaves the old file
+// or the new one, whole. A
 // stored file that cannot be used (unreadable, malformed, made on another build of the level)
 // is reported once and left where it is until a better run replaces it.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,19 +24,17 @@ public:
     const std::filesystem::path& path() const { return m_file; }
     // Keeps p_run when it beats the best (any finished run beats none); true when it did. A
     // failure to write is logged and the run is still kept for this play.
-    bool Offer(RunRecording p_run);
+    bool Offer(const RunRecording& p_run);
     // Whether the last write reached the disk.
     bool saved() const { return m_saved; }
+    // How many times a best run was written (the page stores its data folder again on a change).
+    std::uint64_t writes() const { return m_writes; }
 
 private:
     std::filesystem::path m_file;
     std::optional<RunRecording> m_best;
     bool m_saved = true;
+    std::uint64_t m_writes = 0;
 };
-
-// Writes p_text to p_path through a temporary file of this process in the same folder, synced
-// and renamed over the old file, then syncs the folder. False with r_error on any failure (the
-// old file is then untouched).
-bool WriteFileAtomically(const std::filesystem::path& p_path, std::string_view p_text, std::string& r_error);
 
 }  // namespace app

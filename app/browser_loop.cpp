@@ -12,6 +12,7 @@
 
 #include "app/game_session.h"
 #include "app/input_script.h"
+#include "app/watch_player.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/serialization_context.h"
@@ -56,6 +57,10 @@ EM_JS(void, hw_suspend_sound, (int suspend), {
         else if (context.audioCtx.state == 'suspended') context.audioCtx.resume();
     }
 });
+// The result screen's SHARE button (web/index.html): offered with the run's text, or taken away.
+EM_JS(void, hw_offer_share, (const char* text), {
+    if (typeof hairwhipOfferShare == 'function') hairwhipOfferShare(text ? UTF8ToString(text) : '');
+});
 // clang-format on
 
 namespace app {
@@ -74,6 +79,7 @@ struct BrowserGame {
     std::unique_ptr<platform::GlRenderer> renderer;
     std::unique_ptr<platform::OpenAlAudioDevice> speakers;  // WebAudio; before the session that plays on it
     std::unique_ptr<GameSession> session;
+    std::unique_ptr<WatchPlayer> watch;  // a run being watched: the page's bar drives it
     const engine::MemorySettingsStore* store = nullptr;
     engine::SettingsMap stored;  // what IndexedDB holds
     double lastSeconds = 0;
@@ -83,11 +89,17 @@ struct BrowserGame {
     bool drawnOnce = false;
     bool resultShown = false;
     bool over = false;
+    std::uint64_t bestWrites = 0;  // best runs written that IndexedDB holds
 };
 
 BrowserGame* g_game = nullptr;
 
 void StoreIfSaved(BrowserGame& p_game) {
+    // A best run written to the data folder: IndexedDB follows.
+    if (const std::uint64_t writes = p_game.session->race().best().writes(); writes != p_game.bestWrites) {
+        p_game.bestWrites = writes;
+        hw_store_data();
+    }
     // The world saves at the end of a frame that changed something; IndexedDB follows.
     if (!p_game.store || p_game.store->dirty() || p_game.store->values() == p_game.stored) return;
     p_game.stored = p_game.store->values();
@@ -142,7 +154,10 @@ void Step(BrowserGame& game) {
             case platform::PointerEvent::Kind::Cancel: session.PointerCancel(e.pointer); break;
         }
     });
-    session.Step(dt);  // draws in the world's render phase
+    if (game.watch)
+        game.watch->Frame(dt);
+    else
+        session.Step(dt);  // draws in the world's render phase
     StoreIfSaved(game);
 
     if (!game.drawnOnce) {
@@ -155,8 +170,12 @@ void Step(BrowserGame& game) {
     }
     const bool shown = session.resultScreenShown();
     if (shown && !game.resultShown) PrintSummary(session);
+    if (shown != game.resultShown && !RunningUnderNode()) {
+        const auto& run = session.race().lastRun();
+        hw_offer_share(shown && run ? RunToShareText(*run).c_str() : nullptr);
+    }
     game.resultShown = shown;
-    if (game.options.input && session.Done()) {
+    if ((game.options.input || game.options.watch) && session.Done()) {
         End(game);
         PrintSummary(session);
     }
@@ -264,6 +283,19 @@ void Start(const Options& p_options) {
     game->session->world().GetSystem<engine::RenderSystem>().SetBackend(game->renderer.get());
     game->store = dynamic_cast<const engine::MemorySettingsStore*>(&game->session->store());
     if (game->store) game->stored = game->store->values();
+    if (game->options.watch) {
+        BrowserGame* self = game.get();
+        game->watch = std::make_unique<WatchPlayer>(
+            *game->session,
+            [self]() -> GameSession& {
+                self->session.reset();  // its sources go before the new session's
+                self->session = std::make_unique<GameSession>(self->options, self->speakers.get());
+                self->session->world().GetSystem<engine::RenderSystem>().SetBackend(self->renderer.get());
+                self->store = dynamic_cast<const engine::MemorySettingsStore*>(&self->session->store());
+                return *self->session;
+            },
+            false);
+    }
     game->input = std::make_unique<platform::WebInput>(game->touch, *game->canvas);
     game->lastSeconds = emscripten_get_now() / 1000.0 - 1.0 / 60.0;
 
@@ -301,6 +333,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE double hairwhip_game_time() {
 
 // For the page (pagehide) and tests: ends the play as a quit does (the recording written, the
 // coin total stored) and prints the summary.
+// For the start screen's toggle: the ghost of the best run on (from the next run) or off (at once).
+extern "C" EMSCRIPTEN_KEEPALIVE void hairwhip_set_ghost(int p_on) {
+    if (app::g_game) app::g_game->session->race().SetGhostShown(app::g_game->session->world(), p_on != 0);
+}
+
+// For the page's bar while a run is watched: 0 pause or go on, 1 the next speed, 2 restart,
+// 3 seek by p_seconds.
+extern "C" EMSCRIPTEN_KEEPALIVE void hairwhip_watch(int p_op, double p_seconds) {
+    if (!app::g_game || !app::g_game->watch || app::g_game->over) return;
+    app::WatchPlayer& watch = *app::g_game->watch;
+    switch (p_op) {
+        case 0: watch.TogglePause(); break;
+        case 1: watch.NextSpeed(); break;
+        case 2: watch.Restart(); break;
+        case 3: watch.Seek(p_seconds); break;
+        default: break;
+    }
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void hairwhip_quit() {
     if (!app::g_game || app::g_game->over) return;
     app::End(*app::g_game);

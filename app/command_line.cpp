@@ -42,6 +42,7 @@ std::string UsageText() {
            "                [--msaa N] [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
            "                [--record RUN.json] [--data-dir DIR] [--frames DIR [--every S]] [--no-ghost]\n"
            "                [--watch RUN.json | --watch SHARED-RUN]\n"
+           "       hairwhip --share RUN.json        print a run recording as a shared run's text\n"
            "Without --headless the game opens a window when a display is there, else it plays\n"
            "itself headless. A headless run prints a JSON summary when it ends.\n"
            "       hairwhip --check-content [DIR]   check the content files (exit 2 on problems)\n"
@@ -71,6 +72,9 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         } else if (a == "--watch") {
             if (!value(v) || v.empty()) return fail("--watch needs a run recording's file or a shared run");
             o.watch = std::string(v);
+        } else if (a == "--share") {
+            if (!value(v) || v.empty()) return fail("--share needs a run recording's file");
+            o.share = std::string(v);
         } else if (a == "--no-ghost") {
             o.ghost = false;
         } else if (a == "--autoplay") {

@@ -14,6 +14,7 @@
 //   ... --frames DIR [--every SECONDS]        a numbered offscreen frame every 0.5 (or S) simulated seconds
 //   ... --no-ghost                            no ghost of the best run beside the runner
 //   hairwhip --watch RUN                      plays a run recording (a file, or a shared run's text or link)
+//   hairwhip --share RUN.json                 prints the run as a shared run's text
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -49,6 +50,7 @@ struct Options {
     std::optional<std::filesystem::path> framesDir;
     double framesEvery = 0.5;  // simulated seconds between frames
     std::optional<std::string> watch;  // a run recording's file, or a shared run
+    std::optional<std::string> share;  // a run recording to print as a shared run's text
     bool ghost = true;         // the best run's ghost runs beside the player (--no-ghost: not)
 };
 

@@ -39,7 +39,9 @@ void CheckOutputPath(const std::filesystem::path& p_path, const std::string& p_w
         throw InputError("cannot write the " + p_what + " to " + p_path.string() + ": " + p_why);
     };
     struct stat info {};
-    if (::stat(p_path.c_str(), &info) == 0) {
+    // A terminal or stream device (/dev/stdout, /dev/null) takes the lines as a file would: the
+    // page's tests read the trace from its console so.
+    if (::stat(p_path.c_str(), &info) == 0 && !S_ISCHR(info.st_mode)) {
         if (const char* kind = engine::json_limits::NotRegular(info.st_mode)) refuse(std::string("it is ") + kind);
     }
     const std::filesystem::path folder = p_path.has_parent_path() ? p_path.parent_path() : ".";

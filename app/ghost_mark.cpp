@@ -4,24 +4,16 @@
 #include <string>
 
 #include "app/window_overlay.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
-#include "engine/ui/image.h"
 
 namespace app {
 
 void GhostMark::Ensure(engine::World& p_world) {
     if (!m_text) {
-        engine::SceneObject& root = p_world.CreateObject("GhostMark");
-        root.AddComponent<engine::Canvas>()->sortingOrder = 900;  // over the game's screens, under the window's
-        root.AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
-        p_world.MarkSurviveSceneLoad(root);
-        engine::SceneObject& band = OverlayRect(p_world, "GhostMarkBand", root, {0, 1}, {0, 1}, {0, 1}, {40, -250}, {330, 84});
-        auto* back = band.AddComponent<engine::Image>();
-        back->color = {0, 0, 0, 0.45f};
-        back->raycastTarget = false;
+        engine::SceneObject& root = OverlayCanvas(p_world, "GhostMark", 900);  // under the window's overlay
+        engine::SceneObject& band =
+            OverlayBand(p_world, "GhostMarkBand", root, {0, 1}, {0, 1}, {0, 1}, {40, -172}, {330, 70}, 0.45f);
         engine::SceneObject& label = OverlayRect(p_world, "GhostMarkLabel", band, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        m_text = OverlayLabel(label, 44, engine::TextAnchor::MiddleCenter);
+        m_text = OverlayLabel(label, 40, engine::TextAnchor::MiddleCenter);
         m_band = &band;
         m_shown = -1000;
     }

@@ -44,7 +44,8 @@ void GhostRace::AfterStep(engine::World& p_world, const GameLevel& p_level, cons
         const RunRecord& record = p_stats.runs().back();
         m_run->result = {record.endScene, record.coinsAdded, runSeconds(p_world)};
         m_run->input = m_recorder.script();
-        if (m_best.Offer(std::move(*m_run))) m_bestShared = std::make_shared<const RunRecording>(*m_best.best());
+        m_lastRun = std::make_shared<const RunRecording>(std::move(*m_run));
+        if (m_best.Offer(*m_lastRun)) m_bestShared = m_lastRun;
     }
     const bool loadAsked = p_world.pendingSceneLoad() == kLevelSceneName;
     if (loadAsked && !m_loadNoted && m_keepBest) BeginRun(p_world, p_store);

@@ -41,6 +41,8 @@ public:
     bool ghostShown() const { return m_shown; }
     const GhostRun* ghost() const { return m_ghost.get(); }
     const BestRunStore& best() const { return m_best; }
+    // The last run that reached its end scene, whether the best or not (what SHARE shares).
+    const std::shared_ptr<const RunRecording>& lastRun() const { return m_lastRun; }
     // Seconds into the current run (0 before the first).
     double runSeconds(const engine::World& p_world) const;
 
@@ -50,6 +52,7 @@ private:
 
     BestRunStore m_best;
     std::shared_ptr<const RunRecording> m_bestShared;  // what the ghost replays
+    std::shared_ptr<const RunRecording> m_lastRun;
     bool m_shown;
     bool m_keepBest;
     bool m_replay = false;

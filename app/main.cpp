@@ -18,6 +18,7 @@
 #include "app/headless_runner.h"
 #include "app/level_layout.h"
 #include "app/input_script.h"
+#include "app/run_share.h"
 #include "app/window_runner.h"
 #include "engine/scene/serialization_context.h"
 
@@ -39,6 +40,15 @@ int main(int argc, char** argv) {
         try {
             app::WriteLevelScene(content, *options.layout, out);
         } catch (const std::exception& e) {
+            std::fprintf(stderr, "hairwhip: %s\n", e.what());
+            return 2;
+        }
+        return 0;
+    }
+    if (options.share) {
+        try {
+            std::puts(app::RunToShareText(app::LoadWatchedRun(*options.share)).c_str());
+        } catch (const app::InputError& e) {
             std::fprintf(stderr, "hairwhip: %s\n", e.what());
             return 2;
         }

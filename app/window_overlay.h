@@ -17,6 +17,12 @@ engine::SceneObject& OverlayRect(engine::World& p_world, const char* p_name, eng
                                  engine::Vector2 p_anchorMin, engine::Vector2 p_anchorMax, engine::Vector2 p_pivot,
                                  engine::Vector2 p_position, engine::Vector2 p_size);
 engine::Text* OverlayLabel(engine::SceneObject& p_object, int p_size, engine::TextAnchor p_alignment);
+// A root canvas drawn at p_order over the game's screens, surviving scene loads.
+engine::SceneObject& OverlayCanvas(engine::World& p_world, const char* p_name, int p_order);
+// A band of see-through black under p_parent that pointers pass through.
+engine::SceneObject& OverlayBand(engine::World& p_world, const char* p_name, engine::SceneObject& p_parent,
+                                 engine::Vector2 p_anchorMin, engine::Vector2 p_anchorMax, engine::Vector2 p_pivot,
+                                 engine::Vector2 p_position, engine::Vector2 p_size, float p_alpha);
 
 class WindowOverlay {
 public:

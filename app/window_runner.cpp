@@ -48,6 +48,16 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& p_options, const
     if (!r->m_speakers) engine::Log::Note("no sound (" + soundError + "); playing silently", kLogTag);
     r->m_session = std::make_unique<GameSession>(p_options, r->m_speakers.get());
     r->m_overlay.emplace(r->m_session->world());
+    if (p_options.watch) {
+        WindowRunner* self = r.get();
+        r->m_watch = std::make_unique<WatchPlayer>(*r->m_session, [self]() -> GameSession& {
+            self->m_overlay.reset();
+            self->m_session.reset();  // its sources go before the new session's
+            self->m_session = std::make_unique<GameSession>(self->m_options, self->m_speakers.get());
+            self->m_overlay.emplace(self->m_session->world());
+            return *self->m_session;
+        });
+    }
     r->m_events.reserve(256);
     r->m_lastFrame = Clock::now();
     r->m_statsSince = r->m_lastFrame;
@@ -142,6 +152,19 @@ void WindowRunner::OnKey(platform::Key p_key) {
         case platform::Key::Escape:
         case platform::Key::Q: m_quit = true; break;
         case platform::Key::P: SetPaused(!m_paused, false); break;
+        case platform::Key::Space:
+            if (m_watch) m_watch->TogglePause();
+            break;
+        case platform::Key::S:
+            if (m_watch) m_watch->NextSpeed();
+            break;
+        case platform::Key::R:
+            if (m_watch) m_watch->Restart();
+            break;
+        case platform::Key::Left:
+        case platform::Key::Right:
+            if (m_watch) m_watch->Seek(p_key == platform::Key::Left ? -WatchPlayer::kSeekSeconds : WatchPlayer::kSeekSeconds);
+            break;
         case platform::Key::G:
             m_session->race().SetGhostShown(m_session->world(), !m_session->race().ghostShown());
             engine::Log::Note(m_session->race().ghostShown() ? "ghost on from the next run" : "ghost off", kLogTag);
@@ -180,7 +203,8 @@ void WindowRunner::Update() {
     m_lastFrame = now;
     if (m_fixedStep) dt = 1.0f / static_cast<float>(m_options.fps);
     dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
-    if (!m_paused) m_session->Step(m_session->FrameTime(dt));
+    if (m_watch && !m_paused) m_watch->Frame(dt);
+    else if (!m_paused) m_session->Step(m_session->FrameTime(dt));
 }
 
 void WindowRunner::Render() {

@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "app/run_summary.h"
+#include "app/watch_player.h"
 #include "app/window_overlay.h"
 #include "platform/window/glfw_window.h"
 
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<platform::OpenAlAudioDevice> m_speakers;
     std::unique_ptr<GameSession> m_session;
     std::optional<WindowOverlay> m_overlay;
+    std::unique_ptr<WatchPlayer> m_watch;  // --watch: the run's controls
     std::vector<platform::WindowEvent> m_events;
 
     std::chrono::steady_clock::time_point m_lastFrame;

@@ -7,7 +7,9 @@
 #      replays that play natively and under node, and reloads the page for the coin total;
 #   3. the web app (tests/web/web_app_test.js): the loading bar, install criteria, compressed and
 #      validated files, an offline reload that plays, a hidden page, a lost GL context, the
-#      message without WebGL 2.
+#      message without WebGL 2;
+#   4. opens a shared run's address in Chromium and watches it to the native build's summary
+#      and trace (tests/web/shared_run_test.js).
 # Screenshots of the canvas and the page's recording go to build-web/test-out.
 source "$(dirname "$0")/common.sh"
 ensure_packages
@@ -40,4 +42,6 @@ echo "== the page played by touch in Chromium"
 node "$ROOT/tests/web/browser_test.js" "$ROOT/build-web" "$ROOT/build-web/test-out" "$ROOT/build-tests/hairwhip"
 echo "== the web app: loading, install, offline, hidden page, lost context, no WebGL 2"
 node "$ROOT/tests/web/web_app_test.js" "$ROOT/build-web" "$ROOT/build-web/test-out"
+echo "== a shared run's address watched in Chromium"
+node "$ROOT/tests/web/shared_run_test.js" "$ROOT/build-web" "$ROOT/build-tests/hairwhip"
 echo "browser tests: $((SECONDS - start)) s in all"

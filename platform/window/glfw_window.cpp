@@ -25,6 +25,11 @@ Key KeyOf(int p_key) {
         case GLFW_KEY_Q: return Key::Q;
         case GLFW_KEY_P: return Key::P;
         case GLFW_KEY_G: return Key::G;
+        case GLFW_KEY_S: return Key::S;
+        case GLFW_KEY_R: return Key::R;
+        case GLFW_KEY_SPACE: return Key::Space;
+        case GLFW_KEY_LEFT: return Key::Left;
+        case GLFW_KEY_RIGHT: return Key::Right;
         case GLFW_KEY_F2: return Key::F2;
         case GLFW_KEY_F3: return Key::F3;
         default: return Key::Other;

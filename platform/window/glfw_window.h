@@ -22,7 +22,7 @@ struct WindowDef {
 };
 
 // The keys the game listens to; everything else is Other.
-enum class Key { Escape, Q, P, G, F2, F3, Other };
+enum class Key { Escape, Q, P, G, S, R, Space, Left, Right, F2, F3, Other };
 
 struct WindowEvent {
     enum class Kind {

@@ -52,6 +52,8 @@ TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
         {{"--max-seconds", "."}, "--max-seconds needs"},
         {{"--max-seconds", "1.2.3"}, "--max-seconds needs"},
         {{"--input", "a.json", "--autoplay"}, "cannot be used together"},
+        {{"--watch"}, "--watch needs"},
+        {{"--watch", "run.json", "--autoplay"}, "--watch plays a run alone"},
         {{"--at", "3"}, "--at goes with --screenshot"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
         {{"--record"}, "--record needs"},

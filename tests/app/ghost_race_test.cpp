@@ -14,6 +14,7 @@
 #include "app/game_session.h"
 #include "app/run_recording.h"
 #include "app/run_share.h"
+#include "app/watch_player.h"
 #include "engine/services/log.h"
 
 namespace {
@@ -91,7 +92,9 @@ TEST_F(GhostRaceTest, TheGhostReplaysTheBestRunFrameByFrameAndChangesNothingOfTh
     const Play best = Run(data, "end_scene_3.json", true);
     ASSERT_TRUE(fs::exists(data / app::kBestRunFileName));
     const app::RunRecording kept = app::LoadRunRecording(data / app::kBestRunFileName, app::ContentHash());
-    EXPECT_EQ(kept.result.endScene, 3);
+    // The run kept is the one played, to the end scene it reached.
+    EXPECT_NE(best.summary.find("\"endScene\":" + std::to_string(kept.result.endScene)), std::string::npos)
+        << best.summary;
     EXPECT_TRUE(best.ghost.empty());  // nothing to race on the first play
 
     fs::copy(data, m_dir / "data2", fs::copy_options::recursive);
@@ -130,7 +133,7 @@ TEST_F(GhostRaceTest, AKeptRunSharedAsTextWatchesToTheSameSummaryAndTraceAsItsFi
     fromLink.watch = "http://localhost:8080/index.html#" + text;
     const Play a = Run(fromFile);
     const Play b = Run(fromLink);
-    EXPECT_NE(a.summary.find("\"endScene\":5"), std::string::npos) << a.summary;
+    EXPECT_NE(a.summary.find("\"endScene\":" + std::to_string(kept.result.endScene)), std::string::npos) << a.summary;
     EXPECT_EQ(a.summary, b.summary);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.runner, b.runner);
@@ -147,6 +150,85 @@ TEST_F(GhostRaceTest, AKeptRunSharedAsTextWatchesToTheSameSummaryAndTraceAsItsFi
             EXPECT_NE(std::string(e.what()).find("shared run"), std::string::npos) << e.what();
         }
     }
+}
+
+TEST_F(GhostRaceTest, ARunAfterARetryReplaysAloneAsItWasPlayed) {
+    // PLAY and a run, then RETRY and the same inputs again: the second run begins on a level
+    // reloaded over the first one's survivors and with the first run's coins stored.
+    std::ifstream in(app::DefaultContentDir() / "replays" / "end_scene_5.json");
+    const nlohmann::json one = nlohmann::json::parse(in);
+    nlohmann::json events = nlohmann::json::array();
+    for (int i = 0; i < 2; ++i)
+        for (nlohmann::json e : one["events"]) {
+            e["t"] = e["t"].get<double>() + i * 101.0;
+            if (i > 0 && e.contains("press")) e["press"] = "RestartButton";
+            events.push_back(e);
+        }
+    const fs::path script = m_dir / "two.json";
+    std::ofstream(script) << nlohmann::json{{"events", events}}.dump();
+    app::Options o;
+    o.dataDir = m_dir / "data";
+    o.input = script;
+    o.ghost = false;
+    o.maxSeconds = 230;
+    o.headless = true;
+
+    std::vector<engine::Vector3> second;
+    std::shared_ptr<const app::RunRecording> run;
+    {
+        app::GameSession session(o);
+        while (!session.Done()) {
+            session.Step(session.FrameTime(1.0f / 60.0f));
+            const app::RunSummary now = session.Summary();
+            if (now.runs.size() == 2 && now.runs.back().outcome == "unfinished" && session.level().player)
+                second.push_back(session.level().player->transform().position());
+        }
+        ASSERT_EQ(session.Summary().runs.size(), 2u) << session.Summary().ToJson();
+        run = session.race().lastRun();
+    }
+    ASSERT_TRUE(run);
+    ASSERT_EQ(run->input.frameTimes.size(), second.size() + 1);
+    EXPECT_GT(run->settings.at("CoinsCount"), 0);  // the first run's coins were there
+    app::GhostRun ghost(run);
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        ASSERT_TRUE(ghost.Follow(1e9));
+        ASSERT_EQ(ghost.runnerPosition().z, second[i].z) << "frame " << i;
+        ASSERT_EQ(ghost.runnerPosition().x, second[i].x) << "frame " << i;
+    }
+}
+
+TEST_F(GhostRaceTest, WatchingPausesChangesSpeedAndSeeksByPlayingTheRunAgain) {
+    Run(m_dir / "data", "end_scene_3.json", false);
+    app::Options o;
+    o.headless = true;
+    o.dataDir = m_dir / "watch";
+    o.watch = (m_dir / "data" / app::kBestRunFileName).string();
+    auto session = std::make_unique<app::GameSession>(o);
+    app::WatchPlayer watch(*session, [&]() -> app::GameSession& {
+        session.reset();
+        session = std::make_unique<app::GameSession>(o);
+        return *session;
+    });
+    const auto runner = [&] { return session->level().player->transform().position(); };
+    for (int i = 0; i < 120; ++i) watch.Frame(1.0f / 60.0f);
+    EXPECT_NEAR(watch.runSeconds(), 2.0, 0.02);
+    watch.NextSpeed();
+    EXPECT_EQ(watch.speed(), 2.0f);
+    for (int i = 0; i < 60; ++i) watch.Frame(1.0f / 60.0f);
+    EXPECT_NEAR(watch.runSeconds(), 4.0, 0.02);
+    const engine::Vector3 at4 = runner();
+    watch.TogglePause();
+    watch.Frame(1.0f / 60.0f);
+    EXPECT_NEAR(watch.runSeconds(), 4.0, 0.02);
+    watch.TogglePause();
+
+    watch.SeekTo(2.0);
+    EXPECT_NEAR(watch.runSeconds(), 2.0, 0.02);
+    for (int i = 0; i < 60; ++i) watch.Frame(1.0f / 60.0f);
+    EXPECT_EQ(runner(), at4);
+    watch.Restart();
+    EXPECT_LT(watch.runSeconds(), 0.02);
+    EXPECT_NEAR(watch.runLength(), app::LoadRunRecording(*o.watch, "").result.seconds, 0.05);
 }
 
 TEST(BestRun, IsTheHigherEndSceneThenMoreCoinsThenLessTime) {

@@ -63,6 +63,17 @@ done
 (cd "$root" && "$native" --headless --autoplay --seed 4 --fps 50 --record "$work/native-recording.json" \
     --data-dir "$work/recording-data" >/dev/null 2>&1) || { echo "the native build could not record a play"; exit 1; }
 compare native-recording --input "$work/native-recording.json"
+# A kept best run, as a shared run's text, watches the same in both builds; raced as a ghost,
+# the run beside it comes out the same in both.
+(cd "$root" && "$native" --headless --input content/replays/end_scene_5.json --data-dir "$work/best-data" \
+    >/dev/null 2>&1) || { echo "the native build could not keep a best run"; exit 1; }
+shared="$(cd "$root" && "$native" --share "$work/best-data/best_run.json")"
+compare shared-run --watch "$shared"
+for side in native web; do
+    mkdir -p "$work/$side-ghost-race/data"
+    cp "$work/best-data/best_run.json" "$work/$side-ghost-race/data/"
+done
+compare ghost-race --input "$root/content/replays/end_scene_3.json"
 compare autoplay-60fps --autoplay --seed 7
 compare autoplay-30fps --autoplay --seed 2 --fps 30
 
