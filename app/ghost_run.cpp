@@ -81,6 +81,11 @@ void GhostRun::Feed(float p_dt) {
                 m_down[e.pointer] = false;
                 input.PointerUp(e.pointer, m_fingers[e.pointer]);
                 break;
+            case InputEvent::Kind::Cancel:
+                if (!m_down[e.pointer]) break;
+                m_down[e.pointer] = false;
+                input.PointerCancel(e.pointer, m_fingers[e.pointer]);
+                break;
             case InputEvent::Kind::Press:
                 if (engine::Button* button = FindActiveButton(*m_world, e.button)) button->Press();
                 break;

@@ -86,6 +86,7 @@ std::string RunRecordingToJson(const RunRecording& p_run) {
             case InputEvent::Kind::Down: recorder.Down(e.time, e.pointer, e.value); break;
             case InputEvent::Kind::Drag: recorder.Move(e.time, e.pointer, e.value); break;
             case InputEvent::Kind::Up: recorder.Up(e.time, e.pointer); break;
+            case InputEvent::Kind::Cancel: recorder.Cancel(e.time, e.pointer); break;
             case InputEvent::Kind::Press: recorder.Press(e.time, e.button); break;
             case InputEvent::Kind::Quit: recorder.Quit(e.time); break;
         }

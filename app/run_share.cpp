@@ -20,6 +20,7 @@ To BitsAs(const From& p_value) {
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr std::size_t kMaxText = 4u << 20;  // a link's fragment, and then some
 constexpr std::uint8_t kRawTime = 0x80;     // an event's time that is no frame's start follows in full
+constexpr std::uint8_t kCancelled = 0x40;   // a lift the system made: a cancel, not a release
 
 class Packer {
 public:
@@ -161,11 +162,13 @@ std::string RunToShareText(const RunRecording& p_run) {
     for (const InputEvent& e : p_run.input.events) {
         while (frame < frames.size() && frameStart < e.time) frameStart += static_cast<double>(frames[frame++]);
         const bool raw = frameStart != e.time;
-        const std::uint8_t kind = e.kind == InputEvent::Kind::Down   ? kDown
-                                  : e.kind == InputEvent::Kind::Drag ? kDrag
-                                  : e.kind == InputEvent::Kind::Up   ? kUp
-                                                                     : kPress;
-        p.Byte(static_cast<std::uint8_t>(kind | (e.pointer << 2) | (raw ? kRawTime : 0)));
+        const bool cancelled = e.kind == InputEvent::Kind::Cancel;
+        const std::uint8_t kind = e.kind == InputEvent::Kind::Down               ? kDown
+                                  : e.kind == InputEvent::Kind::Drag             ? kDrag
+                                  : e.kind == InputEvent::Kind::Up || cancelled ? kUp
+                                                                                 : kPress;
+        p.Byte(static_cast<std::uint8_t>(kind | (e.pointer << 2) | (cancelled ? kCancelled : 0) |
+                                         (raw ? kRawTime : 0)));
         if (raw) {
             p.Double(e.time);
         } else {
@@ -223,8 +226,10 @@ RunRecording RunFromShareText(std::string_view p_text, const std::string& p_expe
         const std::uint8_t head = u.Byte();
         InputEvent e;
         const std::uint8_t kind = head & 3;
-        e.pointer = (head >> 2) & 0x1f;
+        e.pointer = (head >> 2) & 0x0f;
         if (e.pointer >= 10) throw InputError("the shared run names a finger beyond the tenth");
+        const bool cancelled = (head & kCancelled) != 0;
+        if (cancelled && kind != kUp) throw InputError("the shared run cancels something that is no finger's lift");
         if (head & kRawTime) {
             e.time = u.Double();
         } else {
@@ -234,7 +239,7 @@ RunRecording RunFromShareText(std::string_view p_text, const std::string& p_expe
         }
         e.kind = kind == kDown ? InputEvent::Kind::Down
                  : kind == kDrag ? InputEvent::Kind::Drag
-                 : kind == kUp   ? InputEvent::Kind::Up
+                 : kind == kUp   ? (cancelled ? InputEvent::Kind::Cancel : InputEvent::Kind::Up)
                                  : InputEvent::Kind::Press;
         if (kind == kDown || kind == kDrag) {
             e.value.x = u.Float();

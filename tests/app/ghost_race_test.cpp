@@ -276,6 +276,25 @@ TEST_F(RunRecordingInput, RoundTripsExactly) {
     EXPECT_EQ(back.input.events[1].value.x, -14.0f);
 }
 
+// Every kind of finger event keeps its kind through the file and through the shared text: a
+// system cancel must not come back as a release (which would whip).
+TEST_F(RunRecordingInput, EveryFingerEventKeepsItsKindInTheFileAndTheSharedText) {
+    app::RunRecording run = Sample();
+    run.input.events.push_back({0.8, app::InputEvent::Kind::Down, 3, {100, 200}, {}});
+    run.input.events.push_back({0.8, app::InputEvent::Kind::Cancel, 3, {}, {}});
+    run.input.events.push_back({0.8, app::InputEvent::Kind::Up, 0, {}, {}});
+    const std::string file = app::RunRecordingToJson(run);
+    for (const app::RunRecording& back :
+         {app::ParseRunRecording(file, "run.json", run.level), app::RunFromShareText(app::RunToShareText(run), run.level)}) {
+        ASSERT_EQ(back.input.events.size(), run.input.events.size());
+        for (std::size_t i = 0; i < run.input.events.size(); ++i) {
+            EXPECT_EQ(back.input.events[i].kind, run.input.events[i].kind) << "event " << i;
+            EXPECT_EQ(back.input.events[i].pointer, run.input.events[i].pointer) << "event " << i;
+        }
+        EXPECT_EQ(app::RunRecordingToJson(back), file);
+    }
+}
+
 TEST_F(RunRecordingInput, ABadOneIsRefusedWithWhatIsWrong) {
     const std::string good = app::RunRecordingToJson(Sample());
     auto with = [&](const std::string& p_from, const std::string& p_to) {
