@@ -17,20 +17,14 @@ int PlayedEndScene(const GameLevel& p_level) {
 }  // namespace
 
 RunStats::RunStats() {
-    PlayerWhipControl::OnWhipStart.Subscribe<&RunStats::OnWhipStart>(this);
-    EnemyControl::OnEnemyKill.Subscribe<&RunStats::OnEnemyKill>(this);
-    PlayerCollecting::OnHatPickup.Subscribe<&RunStats::OnHatPickup>(this);
-    EndingAreaTrigger::OnPlayerEnter.Subscribe<&RunStats::OnPlayerEnter>(this);
-    EndSceneDirectorController::OnEndSceneFinish.Subscribe<&RunStats::OnEndSceneFinish>(this);
+    m_events.Subscribe<&RunStats::OnWhipStart>(PlayerWhipControl::OnWhipStart, this);
+    m_events.Subscribe<&RunStats::OnEnemyKill>(EnemyControl::OnEnemyKill, this);
+    m_events.Subscribe<&RunStats::OnHatPickup>(PlayerCollecting::OnHatPickup, this);
+    m_events.Subscribe<&RunStats::OnPlayerEnter>(EndingAreaTrigger::OnPlayerEnter, this);
+    m_events.Subscribe<&RunStats::OnEndSceneFinish>(EndSceneDirectorController::OnEndSceneFinish, this);
 }
 
-RunStats::~RunStats() {
-    PlayerWhipControl::OnWhipStart.Unsubscribe<&RunStats::OnWhipStart>(this);
-    EnemyControl::OnEnemyKill.Unsubscribe<&RunStats::OnEnemyKill>(this);
-    PlayerCollecting::OnHatPickup.Unsubscribe<&RunStats::OnHatPickup>(this);
-    EndingAreaTrigger::OnPlayerEnter.Unsubscribe<&RunStats::OnPlayerEnter>(this);
-    EndSceneDirectorController::OnEndSceneFinish.Unsubscribe<&RunStats::OnEndSceneFinish>(this);
-}
+RunStats::~RunStats() = default;
 
 void RunStats::BeginRun(GameLevel& p_level, std::int32_t p_coins) {
     m_runs.emplace_back();
@@ -39,11 +33,13 @@ void RunStats::BeginRun(GameLevel& p_level, std::int32_t p_coins) {
     m_coinsAtStart = p_coins;
     m_finishCrossed = false;
     m_win.reset();
-    // The level's player goes with the level, and these lists with it: nothing to undo later.
-    if (p_level.collecting) p_level.collecting->OnHairCollect.Subscribe<&RunStats::OnHairCollect>(this);
-    if (p_level.hairCut) {
-        p_level.hairCut->OnBuzzSawHit.Subscribe<&RunStats::OnCut>(this);
-        p_level.hairCut->OnRazorHit.Subscribe<&RunStats::OnCut>(this);
+    // The level's player goes with the level, and its callbacks with it.
+    m_runEvents.Clear();
+    if (PlayerCollecting* collecting = p_level.collecting.get())
+        m_runEvents.Subscribe<&RunStats::OnHairCollect>(collecting->OnHairCollect, *collecting, this);
+    if (PlayerHairCutCollider* cut = p_level.hairCut.get()) {
+        m_runEvents.Subscribe<&RunStats::OnCut>(cut->OnBuzzSawHit, *cut, this);
+        m_runEvents.Subscribe<&RunStats::OnCut>(cut->OnRazorHit, *cut, this);
     }
 }
 

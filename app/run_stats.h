@@ -8,6 +8,7 @@
 
 #include "app/game_level.h"
 #include "app/run_summary.h"
+#include "engine/scene/connections.h"
 #include "engine/scene/ref.h"
 
 namespace app {
@@ -42,6 +43,8 @@ private:
     void OnHairCollect(const HairColor& p_color);
     void OnCut(engine::Vector3 p_point);
 
+    engine::Connections m_events;     // the static game events, for the whole play
+    engine::Connections m_runEvents;  // the current level's player
     std::vector<RunRecord> m_runs;
     std::vector<engine::Ref<BreakableWall>> m_walls;
     bool m_wallsFound = false;

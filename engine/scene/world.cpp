@@ -224,6 +224,7 @@ void World::DisableBehaviour(Behaviour& b, bool objectGoingInactive) {
     Unregister(m_fixedUpdate, b.m_fixedIndex);
     if (objectGoingInactive) m_routines.StopAll(b);
     b.OnDeactivate();
+    b.m_connections.Clear();
 }
 
 void World::ActivateComponent(Component& c) {
