@@ -21,9 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // HOME and XDG_DATA_HOME point into a temporary folder while the test runs.
-class HeadlessRunTest : public ::testing::Test {
+class HeadlessRunnerTest : public ::testing::Test {
 protected:
-    HeadlessRunTest() {
+    HeadlessRunnerTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_dir = fs::temp_directory_path() / ("hairwhip-run-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
@@ -33,7 +33,7 @@ protected:
         setenv("HOME", m_dir.c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     }
-    ~HeadlessRunTest() override {
+    ~HeadlessRunnerTest() override {
         Restore("HOME", m_home);
         Restore("XDG_DATA_HOME", m_dataHome);
         fs::remove_all(m_dir);
@@ -69,7 +69,7 @@ private:
     std::optional<std::string> m_home, m_dataHome;
 };
 
-TEST_F(HeadlessRunTest, AnAutoplayRunFinishesWithAConsistentSummaryAndStoresTheCoins) {
+TEST_F(HeadlessRunnerTest, AnAutoplayRunFinishesWithAConsistentSummaryAndStoresTheCoins) {
     const app::RunSummary s = app::RunHeadless(Autoplay(1));
     ASSERT_TRUE(s.outcome == "victory" || s.outcome == "defeat") << s.ToJson();
     // The end scene follows from the hair length at the finish, and only scene 0 loses.
@@ -96,7 +96,7 @@ TEST_F(HeadlessRunTest, AnAutoplayRunFinishesWithAConsistentSummaryAndStoresTheC
         EXPECT_TRUE(line.contains(key)) << key;
 }
 
-TEST_F(HeadlessRunTest, TheSameSeedPlaysTheSameRun) {
+TEST_F(HeadlessRunnerTest, TheSameSeedPlaysTheSameRun) {
     const app::RunSummary first = app::RunHeadless(Autoplay(7));
     // Start the second from the same stored total.
     fs::remove_all(m_dir / "data");
@@ -104,7 +104,7 @@ TEST_F(HeadlessRunTest, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(first.ToJson(false), second.ToJson(false));
 }
 
-TEST_F(HeadlessRunTest, AScriptThatNeverPressesPlayStaysOnTheStartScreen) {
+TEST_F(HeadlessRunnerTest, AScriptThatNeverPressesPlayStaysOnTheStartScreen) {
     // A finger on the start screen's background is not a press of PLAY: no level, no run; the
     // play ends a settle after the last event.
     app::Options o;
@@ -119,7 +119,7 @@ TEST_F(HeadlessRunTest, AScriptThatNeverPressesPlayStaysOnTheStartScreen) {
     EXPECT_EQ(s.coinsAdded, 0);
 }
 
-TEST_F(HeadlessRunTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
+TEST_F(HeadlessRunnerTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
     app::Options o;
     o.headless = true;
     o.maxSeconds = 5;
@@ -131,7 +131,7 @@ TEST_F(HeadlessRunTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
     ASSERT_EQ(s.runs.size(), 1u);
 }
 
-TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHair) {
+TEST_F(HeadlessRunnerTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHair) {
     // Hold, then two drags of 90 px each to the left: they add up to the left lane, whose saws
     // leave the hair short, only if each is taken as a movement from the last position. Let go
     // past the finish.
@@ -149,7 +149,7 @@ TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHai
     EXPECT_EQ(s.coinsAdded, 0);
 }
 
-TEST_F(HeadlessRunTest, AnUnreadableScriptIsAnErrorNamingTheFile) {
+TEST_F(HeadlessRunnerTest, AnUnreadableScriptIsAnErrorNamingTheFile) {
     app::Options o;
     o.headless = true;
     o.input = WriteFile("bad.json", "{\"events\": [{\"t\": 1}]}");
@@ -164,7 +164,7 @@ TEST_F(HeadlessRunTest, AnUnreadableScriptIsAnErrorNamingTheFile) {
 // A recorded play replays to the same summary and trace: a whole run, and a play that ended
 // mid-run (the player quit, or the time ran out), whose replay stops on the same last frame
 // rather than playing on for a settle.
-TEST_F(HeadlessRunTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
+TEST_F(HeadlessRunnerTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
     struct Case {
         std::uint64_t seed;
         double maxSeconds;
@@ -197,7 +197,7 @@ TEST_F(HeadlessRunTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
     }
 }
 
-TEST_F(HeadlessRunTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsCarryAcross) {
+TEST_F(HeadlessRunnerTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsCarryAcross) {
     // Record what the bot does in one run, then play that run three times in one script: PLAY,
     // the run, RETRY, the run again, NEXT, the run again.
     app::Options play = Autoplay(5);
@@ -239,7 +239,7 @@ TEST_F(HeadlessRunTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsC
     EXPECT_GT(sum, 0);
 }
 
-TEST_F(HeadlessRunTest, TheSummaryCountsWhatHappenedInTheRunAndWhereThePlayerStopped) {
+TEST_F(HeadlessRunnerTest, TheSummaryCountsWhatHappenedInTheRunAndWhereThePlayerStopped) {
     const app::RunSummary s = app::RunHeadless(Autoplay(1));
     ASSERT_EQ(s.runs.size(), 1u);
     const app::RunRecord& run = s.runs[0];
@@ -256,7 +256,7 @@ TEST_F(HeadlessRunTest, TheSummaryCountsWhatHappenedInTheRunAndWhereThePlayerSto
         EXPECT_TRUE(line["runs"][0].contains(key)) << key;
 }
 
-TEST_F(HeadlessRunTest, AnUnwritableDataFolderIsReportedAsNotSavedNotAsAFailure) {
+TEST_F(HeadlessRunnerTest, AnUnwritableDataFolderIsReportedAsNotSavedNotAsAFailure) {
     // The data folder's place is taken by a file: nothing can be stored, the run still plays.
     WriteFile("blocked", "not a folder");
     app::Options o = Autoplay(1);

@@ -30,14 +30,14 @@ TEST_P(ShippedReplay, ReachesItsEndScene) {
     EXPECT_EQ(s.outcome, scene == 0 ? "defeat" : "victory") << s.ToJson();
 }
 
-INSTANTIATE_TEST_SUITE_P(EndScenes, ShippedReplay, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(ShippedReplay, ShippedReplay, ::testing::Range(0, 7));
 
 }  // namespace
 
 namespace {
 
 // The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
-TEST(Autoplay, TheBotPlaysTheLevelToALongHairWin) {
+TEST(AutoplayBot, TheBotPlaysTheLevelToALongHairWin) {
     const fs::path data = fs::temp_directory_path() / ("hairwhip-autoplay-level-" + std::to_string(::getpid()));
     fs::remove_all(data);
     app::Options o;

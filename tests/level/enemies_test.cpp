@@ -41,9 +41,9 @@ struct KillListener {
 
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-class EnemyTest : public level_test::LevelTest {
+class EnemyControlTest : public level_test::LevelTest {
 protected:
-    EnemyTest() {
+    EnemyControlTest() {
         figureController = engine::AnimatorController::Builder("Figure")
                                .AddFloat("poseIndex")
                                .AddTrigger("fall")
@@ -85,7 +85,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EnemyTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
+TEST_F(EnemyControlTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
     const Vector3 start{3, 0, 50};
     const std::vector<Vector3> points{{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
     EnemyControl& enemy = MakeEnemy(points, start);
@@ -114,7 +114,7 @@ TEST_F(EnemyTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
     EXPECT_NEAR(reached[2].second, 241 + 170, 2);
 }
 
-TEST_F(EnemyTest, AnEnemyFarFromTheMainCameraHoldsItsWalkUntilTheCameraComesNear) {
+TEST_F(EnemyControlTest, AnEnemyFarFromTheMainCameraHoldsItsWalkUntilTheCameraComesNear) {
     SceneObject& cameraObject = world.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.AddComponent<engine::Camera>();
@@ -129,7 +129,7 @@ TEST_F(EnemyTest, AnEnemyFarFromTheMainCameraHoldsItsWalkUntilTheCameraComesNear
     EXPECT_LT(far.transform().position().z, 210.0f);
 }
 
-TEST_F(EnemyTest, ALegOfTenUnitsAtSpeedFiveTakesTwoSeconds) {
+TEST_F(EnemyControlTest, ALegOfTenUnitsAtSpeedFiveTakesTwoSeconds) {
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {});
     Frames(60);
     ExpectNear(enemy.transform().position(), {0, 0, 5}, 1e-3f);
@@ -139,7 +139,7 @@ TEST_F(EnemyTest, ALegOfTenUnitsAtSpeedFiveTakesTwoSeconds) {
     ExpectNear(enemy.transform().position(), {0, 0, 10}, 1e-3f);
 }
 
-TEST_F(EnemyTest, TurningIsCappedAndStopsInsideTheFacingCone) {
+TEST_F(EnemyControlTest, TurningIsCappedAndStopsInsideTheFacingCone) {
     // Facing +z, the second leg runs along +x: a 90 degree turn at 50 degrees per second, taken
     // while it walks on.
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, {});
@@ -167,7 +167,7 @@ TEST_F(EnemyTest, TurningIsCappedAndStopsInsideTheFacingCone) {
     ExpectNear(enemy.transform().position(), {10, 0, 10}, 1e-3f);
 }
 
-TEST_F(EnemyTest, AnEnemyFacingWithinTheConeDoesNotTurn) {
+TEST_F(EnemyControlTest, AnEnemyFacingWithinTheConeDoesNotTurn) {
     const Quaternion facing = Quaternion::Euler(0, 6, 0);  // dot about 0.9945
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {}, {}, facing);
     Frames(90);
@@ -175,7 +175,7 @@ TEST_F(EnemyTest, AnEnemyFacingWithinTheConeDoesNotTurn) {
     EXPECT_GT(enemy.transform().position().z, 7.0f);
 }
 
-TEST_F(EnemyTest, AZeroLengthLegIsReachedAtOnceAndCostsOneFrame) {
+TEST_F(EnemyControlTest, AZeroLengthLegIsReachedAtOnceAndCostsOneFrame) {
     // Side by side, the second enemy's first leg (to P1 at its start) has no length: it walks the
     // same path exactly one frame behind.
     EnemyControl& plain = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {0, 0, 0});
@@ -195,7 +195,7 @@ TEST_F(EnemyTest, AZeroLengthLegIsReachedAtOnceAndCostsOneFrame) {
     }
 }
 
-TEST_F(EnemyTest, IdenticalPointsOrANonPositiveSpeedLeaveTheEnemyStanding) {
+TEST_F(EnemyControlTest, IdenticalPointsOrANonPositiveSpeedLeaveTheEnemyStanding) {
     struct Case {
         const char* what;
         std::vector<Vector3> points;
@@ -220,7 +220,7 @@ TEST_F(EnemyTest, IdenticalPointsOrANonPositiveSpeedLeaveTheEnemyStanding) {
     }
 }
 
-TEST_F(EnemyTest, APathOfIdenticalPointsAwayFromTheStartIsWalkedOnceThenHeld) {
+TEST_F(EnemyControlTest, APathOfIdenticalPointsAwayFromTheStartIsWalkedOnceThenHeld) {
     const Vector3 start{1, 0, 1};
     EnemyControl& enemy = MakeEnemy({{2, 0, 2}, {2, 0, 2}, {2, 0, 2}}, start);
     Frames(60);  // 2.83 units at 5 per second: 34 frames; the 45 degree turn ends in 45
@@ -232,7 +232,7 @@ TEST_F(EnemyTest, APathOfIdenticalPointsAwayFromTheStartIsWalkedOnceThenHeld) {
     EXPECT_EQ(enemy.transform().rotation(), facing);
 }
 
-TEST_F(EnemyTest, AStruckEnemyFallsWhereItStandsOnceWithOneSetOfCoinsAndEffects) {
+TEST_F(EnemyControlTest, AStruckEnemyFallsWhereItStandsOnceWithOneSetOfCoinsAndEffects) {
     KillListener listener;
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {2, 0, 30});
     auto* collider = enemy.GetComponent<engine::BoxCollider>();
@@ -270,7 +270,7 @@ TEST_F(EnemyTest, AStruckEnemyFallsWhereItStandsOnceWithOneSetOfCoinsAndEffects)
     EXPECT_EQ(listener.kills, 1);
 }
 
-TEST_F(EnemyTest, ADisabledEnemyStandsAndEnabledAgainWalksAFreshPathFromThere) {
+TEST_F(EnemyControlTest, ADisabledEnemyStandsAndEnabledAgainWalksAFreshPathFromThere) {
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {});
     Frames(30);
     enemy.SetEnabled(false);
@@ -285,7 +285,7 @@ TEST_F(EnemyTest, ADisabledEnemyStandsAndEnabledAgainWalksAFreshPathFromThere) {
     ExpectNear(enemy.transform().position(), stoppedAt, oneFrame);
 }
 
-TEST_F(EnemyTest, AFigureSetsItsPoseEachTimeItBecomesActive) {
+TEST_F(EnemyControlTest, AFigureSetsItsPoseEachTimeItBecomesActive) {
     struct Case {
         MenAnimation::MenPose pose;
         float index;
@@ -308,7 +308,7 @@ TEST_F(EnemyTest, AFigureSetsItsPoseEachTimeItBecomesActive) {
     EXPECT_EQ(MenAnimation().Pose, MenAnimation::MenPose::ManStand);
 }
 
-TEST_F(EnemyTest, AStruckWallPlaysOneBreakSoundAndVanishesAtOnce) {
+TEST_F(EnemyControlTest, AStruckWallPlaysOneBreakSoundAndVanishesAtOnce) {
     SceneObject& wall = world.CreateObject("Wall");
     wall.AddComponent<engine::BoxCollider>();
     auto* breakable = wall.AddComponent<BreakableWall>();
