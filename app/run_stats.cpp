@@ -17,24 +17,16 @@ int PlayedEndScene(const GameLevel& p_level) {
 }  // namespace
 
 RunStats::RunStats() {
-    PlayerWhipControl::OnWhipStart.Subscribe<&RunStats::OnWhipStart>(this);
-    PlayerWhipControl::OnWhipEnd.Subscribe<&RunStats::OnWhipEnd>(this);
-    PlayerHairControl::OnHairLengthUpdate.Subscribe<&RunStats::OnHairLengthUpdate>(this);
-    EnemyControl::OnEnemyKill.Subscribe<&RunStats::OnEnemyKill>(this);
-    PlayerCollecting::OnHatPickup.Subscribe<&RunStats::OnHatPickup>(this);
-    EndingAreaTrigger::OnPlayerEnter.Subscribe<&RunStats::OnPlayerEnter>(this);
-    EndSceneDirectorController::OnEndSceneFinish.Subscribe<&RunStats::OnEndSceneFinish>(this);
+    m_events.Subscribe<&RunStats::OnWhipStart>(PlayerWhipControl::OnWhipStart, this);
+    m_events.Subscribe<&RunStats::OnWhipEnd>(PlayerWhipControl::OnWhipEnd, this);
+    m_events.Subscribe<&RunStats::OnHairLengthUpdate>(PlayerHairControl::OnHairLengthUpdate, this);
+    m_events.Subscribe<&RunStats::OnEnemyKill>(EnemyControl::OnEnemyKill, this);
+    m_events.Subscribe<&RunStats::OnHatPickup>(PlayerCollecting::OnHatPickup, this);
+    m_events.Subscribe<&RunStats::OnPlayerEnter>(EndingAreaTrigger::OnPlayerEnter, this);
+    m_events.Subscribe<&RunStats::OnEndSceneFinish>(EndSceneDirectorController::OnEndSceneFinish, this);
 }
 
-RunStats::~RunStats() {
-    PlayerWhipControl::OnWhipStart.Unsubscribe<&RunStats::OnWhipStart>(this);
-    PlayerWhipControl::OnWhipEnd.Unsubscribe<&RunStats::OnWhipEnd>(this);
-    PlayerHairControl::OnHairLengthUpdate.Unsubscribe<&RunStats::OnHairLengthUpdate>(this);
-    EnemyControl::OnEnemyKill.Unsubscribe<&RunStats::OnEnemyKill>(this);
-    PlayerCollecting::OnHatPickup.Unsubscribe<&RunStats::OnHatPickup>(this);
-    EndingAreaTrigger::OnPlayerEnter.Unsubscribe<&RunStats::OnPlayerEnter>(this);
-    EndSceneDirectorController::OnEndSceneFinish.Unsubscribe<&RunStats::OnEndSceneFinish>(this);
-}
+RunStats::~RunStats() = default;
 
 void RunStats::BeginRun(GameLevel& p_level, std::int32_t p_coins) {
     m_runs.emplace_back();
@@ -47,12 +39,15 @@ void RunStats::BeginRun(GameLevel& p_level, std::int32_t p_coins) {
     m_contactsBracketed = false;
     m_bladeContact = false;
     m_whipSwinging = false;
-    // The level's player goes with the level, and these lists with it: nothing to undo later.
-    if (p_level.collecting) p_level.collecting->OnHairCollect.Subscribe<&RunStats::OnHairCollect>(this);
-    if (p_level.animation) p_level.animation->OnWhipHit.Subscribe<&RunStats::OnWhipHit>(this);
-    if (p_level.hairCut) {
-        p_level.hairCut->OnBuzzSawHit.Subscribe<&RunStats::OnBladeContact>(this);
-        p_level.hairCut->OnRazorHit.Subscribe<&RunStats::OnBladeContact>(this);
+    // The level's player goes with the level, and its callbacks with it.
+    m_runEvents.Clear();
+    if (PlayerCollecting* collecting = p_level.collecting.get())
+        m_runEvents.Subscribe<&RunStats::OnHairCollect>(collecting->OnHairCollect, *collecting, this);
+    if (auto* animation = p_level.animation.get())
+        m_runEvents.Subscribe<&RunStats::OnWhipHit>(animation->OnWhipHit, *animation, this);
+    if (PlayerHairCutCollider* cut = p_level.hairCut.get()) {
+        m_runEvents.Subscribe<&RunStats::OnBladeContact>(cut->OnBuzzSawHit, *cut, this);
+        m_runEvents.Subscribe<&RunStats::OnBladeContact>(cut->OnRazorHit, *cut, this);
     }
 }
 
@@ -63,8 +58,8 @@ void RunStats::Refresh(const GameLevel& p_level, std::int32_t p_coins) {
     if (!m_contactsBracketed && p_level.hairCut) {
         // By now the hair control has taken its place on the cut trigger: these come after it.
         m_contactsBracketed = true;
-        p_level.hairCut->OnBuzzSawHit.Subscribe<&RunStats::OnBladeContactDone>(this);
-        p_level.hairCut->OnRazorHit.Subscribe<&RunStats::OnBladeContactDone>(this);
+        m_runEvents.Subscribe<&RunStats::OnBladeContactDone>(p_level.hairCut->OnBuzzSawHit, *p_level.hairCut, this);
+        m_runEvents.Subscribe<&RunStats::OnBladeContactDone>(p_level.hairCut->OnRazorHit, *p_level.hairCut, this);
     }
     if (!m_wallsFound && p_level.player) {
         // Found once the level stands, so that walls made by the level's own set-up count too.

@@ -15,6 +15,7 @@
 
 #include "app/game_level.h"
 #include "app/run_summary.h"
+#include "engine/scene/connections.h"
 #include "engine/scene/ref.h"
 
 namespace app {
@@ -55,6 +56,8 @@ private:
     // Ends a blade contact that changed no length: a graze.
     void CloseBladeContact();
 
+    engine::Connections m_events;     // the static game events, for the whole play
+    engine::Connections m_runEvents;  // the current level's player
     std::vector<RunRecord> m_runs;
     std::vector<engine::Ref<BreakableWall>> m_walls;
     bool m_wallsFound = false;

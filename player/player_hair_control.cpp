@@ -63,29 +63,15 @@ void PlayerHairControl::OnActivate() {
     UpdateHairLength();
     UpdateHairColor(m_initHairColor);
 
-    EndingAreaTrigger::OnPlayerEnter.Subscribe<&PlayerHairControl::OnPlayerEndEnter>(this);
-    PlayerCollecting::OnObstacleHit.Subscribe<&PlayerHairControl::OnObstacleHit>(this);
-    PlayerWhipControl::OnWhipStart.Subscribe<&PlayerHairControl::OnWhipStart>(this);
-    PlayerWhipControl::OnWhipEnd.Subscribe<&PlayerHairControl::OnWhipEnd>(this);
-    PostGameUIController::OnLevelRestart.Subscribe<&PlayerHairControl::OnLevelRestart>(this);
-    PlayerMovement::OnPlayerReachEndScenePosition.Subscribe<&PlayerHairControl::OnPlayerReachEndScenePosition>(this);
+    Listen<&PlayerHairControl::OnPlayerEndEnter>(EndingAreaTrigger::OnPlayerEnter);
+    Listen<&PlayerHairControl::OnObstacleHit>(PlayerCollecting::OnObstacleHit);
+    Listen<&PlayerHairControl::OnWhipStart>(PlayerWhipControl::OnWhipStart);
+    Listen<&PlayerHairControl::OnWhipEnd>(PlayerWhipControl::OnWhipEnd);
+    Listen<&PlayerHairControl::OnLevelRestart>(PostGameUIController::OnLevelRestart);
+    Listen<&PlayerHairControl::OnPlayerReachEndScenePosition>(PlayerMovement::OnPlayerReachEndScenePosition);
     if (PlayerHairCutCollider* cut = m_cutCollider.get()) {
-        cut->OnBuzzSawHit.Subscribe<&PlayerHairControl::OnBuzzSawHit>(this);
-        cut->OnRazorHit.Subscribe<&PlayerHairControl::OnRazorHit>(this);
-    }
-}
-
-void PlayerHairControl::OnDeactivate() {
-    EndingAreaTrigger::OnPlayerEnter.Unsubscribe<&PlayerHairControl::OnPlayerEndEnter>(this);
-    PlayerCollecting::OnObstacleHit.Unsubscribe<&PlayerHairControl::OnObstacleHit>(this);
-    PlayerWhipControl::OnWhipStart.Unsubscribe<&PlayerHairControl::OnWhipStart>(this);
-    PlayerWhipControl::OnWhipEnd.Unsubscribe<&PlayerHairControl::OnWhipEnd>(this);
-    PostGameUIController::OnLevelRestart.Unsubscribe<&PlayerHairControl::OnLevelRestart>(this);
-    PlayerMovement::OnPlayerReachEndScenePosition.Unsubscribe<&PlayerHairControl::OnPlayerReachEndScenePosition>(this);
-    // A destroyed cut trigger took its callbacks with it.
-    if (PlayerHairCutCollider* cut = m_cutCollider.get()) {
-        cut->OnBuzzSawHit.Unsubscribe<&PlayerHairControl::OnBuzzSawHit>(this);
-        cut->OnRazorHit.Unsubscribe<&PlayerHairControl::OnRazorHit>(this);
+        Listen<&PlayerHairControl::OnBuzzSawHit>(cut->OnBuzzSawHit, *cut);
+        Listen<&PlayerHairControl::OnRazorHit>(cut->OnRazorHit, *cut);
     }
 }
 

@@ -13,11 +13,7 @@ void PlayerHairCutCollider::OnCreate() { m_collider = GetComponent<engine::Colli
 
 void PlayerHairCutCollider::OnActivate() {
     m_isLevelFinish = false;
-    EndingAreaTrigger::OnPlayerEnter.Subscribe<&PlayerHairCutCollider::OnPlayerEndEnter>(this);
-}
-
-void PlayerHairCutCollider::OnDeactivate() {
-    EndingAreaTrigger::OnPlayerEnter.Unsubscribe<&PlayerHairCutCollider::OnPlayerEndEnter>(this);
+    Listen<&PlayerHairCutCollider::OnPlayerEndEnter>(EndingAreaTrigger::OnPlayerEnter);
 }
 
 void PlayerHairCutCollider::OnTriggerEnter(engine::Collider& other) {

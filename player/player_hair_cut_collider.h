@@ -26,7 +26,6 @@ public:
 
     void OnCreate() override;
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:

@@ -14,11 +14,7 @@ void PlayerHatsControl::Reflect(engine::TypeBuilder<PlayerHatsControl>& type) {
 }
 
 void PlayerHatsControl::OnActivate() {
-    PlayerCollecting::OnHatPickup.Subscribe<&PlayerHatsControl::OnHatPickup>(this);
-}
-
-void PlayerHatsControl::OnDeactivate() {
-    PlayerCollecting::OnHatPickup.Unsubscribe<&PlayerHatsControl::OnHatPickup>(this);
+    Listen<&PlayerHatsControl::OnHatPickup>(PlayerCollecting::OnHatPickup);
 }
 
 void PlayerHatsControl::OnHatPickup(std::int32_t p_id) {

@@ -19,7 +19,6 @@ public:
     void OnHatPickup(std::int32_t p_id);
 
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     std::vector<engine::Ref<engine::SceneObject>> m_hats;  // in pickup Index order

@@ -19,18 +19,9 @@ void PlayerManager::OnCreate() {
     m_playerHairControl = GetComponentInChildren<PlayerHairControl>();
 }
 
-void PlayerManager::OnActivate() { RegisterEvents(); }
-
-void PlayerManager::OnDeactivate() { UnregisterEvents(); }
-
-void PlayerManager::RegisterEvents() {
+void PlayerManager::OnActivate() {
     if (PlayerCollecting* collecting = m_playerCollecting.get())
-        collecting->OnHairCollect.Subscribe<&PlayerManager::OnHairCollect>(this);
-}
-
-void PlayerManager::UnregisterEvents() {
-    if (PlayerCollecting* collecting = m_playerCollecting.get())
-        collecting->OnHairCollect.Unsubscribe<&PlayerManager::OnHairCollect>(this);
+        Listen<&PlayerManager::OnHairCollect>(collecting->OnHairCollect, *collecting);
 }
 
 void PlayerManager::OnHairCollect(const HairColor& p_hairColor) {

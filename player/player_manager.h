@@ -21,10 +21,7 @@ class PlayerManager : public engine::Behaviour {
 public:
     void OnCreate() override;
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void OnHairCollect(const HairColor& p_hairColor);
-    void RegisterEvents();
-    void UnregisterEvents();
 };

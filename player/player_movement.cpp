@@ -31,24 +31,13 @@ void PlayerMovement::OnCreate() {
 
 void PlayerMovement::OnActivate() {
     if (PlayerAnimation* animation = m_playerAnimation.get())
-        animation->OnWhipEnd.Subscribe<&PlayerMovement::OnWhipEnd>(this);
-    PlayerWhipControl::OnWhipStart.Subscribe<&PlayerMovement::OnWhipStart>(this);
-    PlayerUIControl::OnMoveStart.Subscribe<&PlayerMovement::OnMoveStart>(this);
-    PlayerUIControl::OnInputHold.Subscribe<&PlayerMovement::OnInputHold>(this);
-    PlayerUIControl::OnInputDrag.Subscribe<&PlayerMovement::OnInputDrag>(this);
-    EndingAreaTrigger::OnPlayerEnter.Subscribe<&PlayerMovement::OnPlayerEndEnter>(this);
-    PlayerUIControl::OnMoveInputRelease.Subscribe<&PlayerMovement::OnMoveInputRelease>(this);
-}
-
-void PlayerMovement::OnDeactivate() {
-    if (PlayerAnimation* animation = m_playerAnimation.get())
-        animation->OnWhipEnd.Unsubscribe<&PlayerMovement::OnWhipEnd>(this);
-    PlayerWhipControl::OnWhipStart.Unsubscribe<&PlayerMovement::OnWhipStart>(this);
-    PlayerUIControl::OnMoveStart.Unsubscribe<&PlayerMovement::OnMoveStart>(this);
-    PlayerUIControl::OnInputHold.Unsubscribe<&PlayerMovement::OnInputHold>(this);
-    PlayerUIControl::OnInputDrag.Unsubscribe<&PlayerMovement::OnInputDrag>(this);
-    EndingAreaTrigger::OnPlayerEnter.Unsubscribe<&PlayerMovement::OnPlayerEndEnter>(this);
-    PlayerUIControl::OnMoveInputRelease.Unsubscribe<&PlayerMovement::OnMoveInputRelease>(this);
+        Listen<&PlayerMovement::OnWhipEnd>(animation->OnWhipEnd, *animation);
+    Listen<&PlayerMovement::OnWhipStart>(PlayerWhipControl::OnWhipStart);
+    Listen<&PlayerMovement::OnMoveStart>(PlayerUIControl::OnMoveStart);
+    Listen<&PlayerMovement::OnInputHold>(PlayerUIControl::OnInputHold);
+    Listen<&PlayerMovement::OnInputDrag>(PlayerUIControl::OnInputDrag);
+    Listen<&PlayerMovement::OnPlayerEndEnter>(EndingAreaTrigger::OnPlayerEnter);
+    Listen<&PlayerMovement::OnMoveInputRelease>(PlayerUIControl::OnMoveInputRelease);
 }
 
 void PlayerMovement::OnMoveStart() {}

@@ -20,7 +20,6 @@ public:
 protected:
     void OnCreate() override;
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     // Handlers of the subscriptions made while active.

@@ -35,26 +35,14 @@ void PlayerWhipControl::OnActivate() {
     m_canCancel = false;
     m_isCancelled = false;
     m_canWhip = true;
-    PlayerUIControl::OnInputTap.Subscribe<&PlayerWhipControl::OnInputTap>(this);
-    PlayerUIControl::OnInputDown.Subscribe<&PlayerWhipControl::OnInputDown>(this);
-    PlayerHairControl::OnHairLengthUpdate.Subscribe<&PlayerWhipControl::OnHairLengthUpdate>(this);
-    EndingAreaTrigger::OnPlayerEnter.Subscribe<&PlayerWhipControl::OnPlayerEndEnter>(this);
-    PlayerUIControl::OnInputHold.Subscribe<&PlayerWhipControl::OnInputHold>(this);
+    Listen<&PlayerWhipControl::OnInputTap>(PlayerUIControl::OnInputTap);
+    Listen<&PlayerWhipControl::OnInputDown>(PlayerUIControl::OnInputDown);
+    Listen<&PlayerWhipControl::OnHairLengthUpdate>(PlayerHairControl::OnHairLengthUpdate);
+    Listen<&PlayerWhipControl::OnPlayerEndEnter>(EndingAreaTrigger::OnPlayerEnter);
+    Listen<&PlayerWhipControl::OnInputHold>(PlayerUIControl::OnInputHold);
     if (PlayerAnimation* animation = m_playerAnimator.get()) {
-        animation->OnWhipHit.Subscribe<&PlayerWhipControl::OnWhipHit>(this);
-        animation->OnWhipEnd.Subscribe<&PlayerWhipControl::EndWhip>(this);
-    }
-}
-
-void PlayerWhipControl::OnDeactivate() {
-    PlayerUIControl::OnInputTap.Unsubscribe<&PlayerWhipControl::OnInputTap>(this);
-    PlayerUIControl::OnInputDown.Unsubscribe<&PlayerWhipControl::OnInputDown>(this);
-    PlayerHairControl::OnHairLengthUpdate.Unsubscribe<&PlayerWhipControl::OnHairLengthUpdate>(this);
-    EndingAreaTrigger::OnPlayerEnter.Unsubscribe<&PlayerWhipControl::OnPlayerEndEnter>(this);
-    PlayerUIControl::OnInputHold.Unsubscribe<&PlayerWhipControl::OnInputHold>(this);
-    if (PlayerAnimation* animation = m_playerAnimator.get()) {
-        animation->OnWhipHit.Unsubscribe<&PlayerWhipControl::OnWhipHit>(this);
-        animation->OnWhipEnd.Unsubscribe<&PlayerWhipControl::EndWhip>(this);
+        Listen<&PlayerWhipControl::OnWhipHit>(animation->OnWhipHit, *animation);
+        Listen<&PlayerWhipControl::EndWhip>(animation->OnWhipEnd, *animation);
     }
 }
 

@@ -27,11 +27,13 @@ ensure_packages() {
 
 # build_tree DIR BUILD_TYPE [extra cmake args...]
 build_tree() {
-    local dir="$1" type="$2"
+    local dir="$1" type="$2" generator=()
     shift 2
+    # Ninja when there is one (a tree keeps the generator it was first made with).
+    if command -v ninja >/dev/null && [ ! -f "$ROOT/$dir/CMakeCache.txt" ]; then generator=(-G Ninja); fi
     # HAIRWHIP_WERROR=ON (CI sets it) makes every warning an error.
-    cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE="$type" -DHAIRWHIP_WERROR="${HAIRWHIP_WERROR:-OFF}" \
-        "${LAUNCHER[@]}" "$@" >/dev/null
+    cmake -S "$ROOT" -B "$ROOT/$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$type" \
+        -DHAIRWHIP_WERROR="${HAIRWHIP_WERROR:-OFF}" "${LAUNCHER[@]}" "$@" >/dev/null
     cmake --build "$ROOT/$dir" -j"$JOBS"
 }
 

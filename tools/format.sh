@@ -8,12 +8,14 @@ cd "$ROOT"
 command -v clang-format >/dev/null || { echo "format.sh: needs clang-format (Debian: clang-format)" >&2; exit 1; }
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = "--check" ]; then
-    bad=()
-    for f in "${files[@]}"; do
-        clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-    done
-    if [ ${#bad[@]} -gt 0 ]; then
-        printf 'not formatted (run tools/format.sh): %s\n' "${bad[@]}" >&2
+    # clang-format names each place that would change as "FILE:LINE:COL: error: ..."; each batch
+    # filters its own output, so that batches running side by side write whole lines.
+    bad=$(printf '%s\0' "${files[@]}" | xargs -0 -n 32 -P "${JOBS:-4}" sh -c \
+        'clang-format --dry-run --Werror "$@" 2>&1 | grep -o "^[^ :]*:[0-9]*:[0-9]*: error" | cut -d: -f1 | sort -u' sh |
+        sort -u || true)
+    if [ -n "$bad" ]; then
+        echo "not formatted (run tools/format.sh):" >&2
+        echo "$bad" >&2
         exit 1
     fi
     echo "format: ${#files[@]} files formatted"

@@ -43,19 +43,11 @@ void InGameUIController::Reflect(engine::TypeBuilder<InGameUIController>& type) 
 }
 
 void InGameUIController::OnActivate() {
-    EndSceneDirectorController::OnEndSceneFinish.Subscribe<&InGameUIController::OnLevelEnd>(this);
-    PlayerUIControl::OnShowTutorial.Subscribe<&InGameUIController::OnShowTutorial>(this);
-    CoinsManager::OnSpawnCoins.Subscribe<&InGameUIController::OnSpawnCoins>(this);
-    PlayerCollecting::OnWhipTutorial.Subscribe<&InGameUIController::OnWhipTutorial>(this);
-    EnemyControl::OnEnemyKill.Subscribe<&InGameUIController::OnEnemyKill>(this);
-}
-
-void InGameUIController::OnDeactivate() {
-    EndSceneDirectorController::OnEndSceneFinish.Unsubscribe<&InGameUIController::OnLevelEnd>(this);
-    PlayerUIControl::OnShowTutorial.Unsubscribe<&InGameUIController::OnShowTutorial>(this);
-    CoinsManager::OnSpawnCoins.Unsubscribe<&InGameUIController::OnSpawnCoins>(this);
-    PlayerCollecting::OnWhipTutorial.Unsubscribe<&InGameUIController::OnWhipTutorial>(this);
-    EnemyControl::OnEnemyKill.Unsubscribe<&InGameUIController::OnEnemyKill>(this);
+    Listen<&InGameUIController::OnLevelEnd>(EndSceneDirectorController::OnEndSceneFinish);
+    Listen<&InGameUIController::OnShowTutorial>(PlayerUIControl::OnShowTutorial);
+    Listen<&InGameUIController::OnSpawnCoins>(CoinsManager::OnSpawnCoins);
+    Listen<&InGameUIController::OnWhipTutorial>(PlayerCollecting::OnWhipTutorial);
+    Listen<&InGameUIController::OnEnemyKill>(EnemyControl::OnEnemyKill);
 }
 
 void InGameUIController::OnStart() { InstantiateUI(); }

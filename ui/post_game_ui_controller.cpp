@@ -19,11 +19,7 @@ void PostGameUIController::Reflect(engine::TypeBuilder<PostGameUIController>& ty
 }
 
 void PostGameUIController::OnActivate() {
-    EndSceneDirectorController::OnEndSceneFinish.Subscribe<&PostGameUIController::OnLevelEnd>(this);
-}
-
-void PostGameUIController::OnDeactivate() {
-    EndSceneDirectorController::OnEndSceneFinish.Unsubscribe<&PostGameUIController::OnLevelEnd>(this);
+    Listen<&PostGameUIController::OnLevelEnd>(EndSceneDirectorController::OnEndSceneFinish);
 }
 
 void PostGameUIController::OnStart() { InstantiateUI(); }

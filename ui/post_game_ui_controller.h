@@ -25,7 +25,6 @@ public:
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnStart() override;
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 // StaticEvent<Payload...>: a class-level event, declared as a static member of its owner
 // (`static inline engine::StaticEvent<> OnInputDown{"PlayerUIControl.OnInputDown"};`).
-// It lives for the whole process and is never cleared by a scene load: subscribers remove
-// their own handlers when they become inactive.
+// It lives for the whole process and is never cleared by a scene load: a behaviour listens with
+// Behaviour::Listen, whose subscription ends when the behaviour deactivates (connections.h).
 //
 // Every static event is listed, so that a second simulation in the process (SimulationContext)
 // can swap in handler lists of its own for all of them at once: its objects then never hear the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/connections.h"
 #include "engine/scene/routine.h"
 
 namespace engine {
@@ -35,6 +36,18 @@ public:
     void CancelInvoke();
     bool IsInvoking(std::string_view method) const;
 
+    // Method of this behaviour hears the event until the behaviour deactivates (it is disabled,
+    // its object goes inactive, or it dies): listen in OnActivate and there is nothing to undo.
+    // A callback names the component that holds it (see connections.h).
+    template <auto Method, class... Args>
+    void Listen(StaticEvent<Args...>& event) {
+        m_connections.Subscribe<Method>(event, Receiver<Method>());
+    }
+    template <auto Method, class... Args>
+    void Listen(Callback<Args...>& event, const Object& holder) {
+        m_connections.Subscribe<Method>(event, holder, Receiver<Method>());
+    }
+
     // Lifecycle moments: virtual and empty; called by the world only.
     virtual void OnCreate() {}
     virtual void OnActivate() {}
@@ -51,6 +64,11 @@ public:
 private:
     friend class World;
     friend class RoutineScheduler;
+    template <auto Method>
+    detail::MemberClassOf<Method>* Receiver() {
+        return static_cast<detail::MemberClassOf<Method>*>(this);
+    }
+    Connections m_connections;  // cleared after OnDeactivate
     bool m_enabled = true;
     bool m_created = false;
     bool m_activated = false;

@@ -4,14 +4,10 @@
 #include <string>
 
 #include "engine/scene/behaviour.h"
+#include "engine/scene/time_slack.h"
 #include "engine/services/log.h"
 
 namespace engine {
-namespace {
-// Clock values built by adding frame times differ in the last bits from the same instant
-// written as a sum of delays; treat such near-equal times as equal.
-constexpr double kTimeSlack = 1e-6;
-}
 
 bool InvokeQueue::Schedule(Behaviour& owner, std::string_view method, double due) {
     const MethodInfo* info = owner.GetType().FindMethod(method);

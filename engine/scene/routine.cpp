@@ -9,6 +9,7 @@
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/routine_scheduler.h"
+#include "engine/scene/time_slack.h"
 #include "engine/scene/world.h"
 #include "engine/services/log.h"
 
@@ -193,7 +194,6 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
 }
 
 void RoutineScheduler::Pass(std::int64_t frame, double time) {
-    constexpr double kTimeSlack = 1e-6;
     detail::g_routineClock = {frame, time};
     m_inPass = true;
     // Routines started meanwhile go to the pending list and stopped ones leave tombstones, so

@@ -221,6 +221,7 @@ void World::DisableBehaviour(Behaviour& b, bool objectGoingInactive) {
     m_fixedUpdate.Remove(b);
     if (objectGoingInactive) m_routines.StopAll(b);
     b.OnDeactivate();
+    b.m_connections.Clear();
 }
 
 void World::ActivateComponent(Component& c) {

@@ -15,15 +15,6 @@
 
 namespace engine {
 
-namespace detail {
-template <class M>
-struct MemberClassOf;
-template <class C, class R, class... A>
-struct MemberClassOf<R (C::*)(A...)> {
-    using type = C;
-};
-}  // namespace detail
-
 class Button final : public Behaviour, public IPointerClickHandler {
     ENGINE_COMPONENT(Button, Behaviour)
 
@@ -32,11 +23,11 @@ public:
     Callback<> onClick{"Button.onClick"};
 
     template <auto Method>
-    void AddListener(typename detail::MemberClassOf<decltype(Method)>::type* receiver) {
+    void AddListener(detail::MemberClassOf<Method>* receiver) {
         onClick.Subscribe<Method>(receiver);
     }
     template <auto Method>
-    void RemoveListener(typename detail::MemberClassOf<decltype(Method)>::type* receiver) {
+    void RemoveListener(detail::MemberClassOf<Method>* receiver) {
         onClick.Unsubscribe<Method>(receiver);
     }
     void RemoveAllListeners() { onClick.Clear(); }

@@ -26,9 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // HOME and XDG_DATA_HOME point into a temporary folder while the test runs.
-class HeadlessRunTest : public ::testing::Test {
+class HeadlessRunnerTest : public ::testing::Test {
 protected:
-    HeadlessRunTest() {
+    HeadlessRunnerTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_dir = fs::temp_directory_path() / ("hairwhip-run-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
@@ -38,7 +38,7 @@ protected:
         setenv("HOME", m_dir.c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     }
-    ~HeadlessRunTest() override {
+    ~HeadlessRunnerTest() override {
         Restore("HOME", m_home);
         Restore("XDG_DATA_HOME", m_dataHome);
         fs::remove_all(m_dir);
@@ -74,7 +74,7 @@ private:
     std::optional<std::string> m_home, m_dataHome;
 };
 
-TEST_F(HeadlessRunTest, AnAutoplayRunFinishesWithAConsistentSummaryAndStoresTheCoins) {
+TEST_F(HeadlessRunnerTest, AnAutoplayRunFinishesWithAConsistentSummaryAndStoresTheCoins) {
     const app::RunSummary s = app::RunHeadless(Autoplay(1));
     ASSERT_TRUE(s.outcome == "victory" || s.outcome == "defeat") << s.ToJson();
     // The end scene follows from the hair length at the finish, and only scene 0 loses.
@@ -101,7 +101,7 @@ TEST_F(HeadlessRunTest, AnAutoplayRunFinishesWithAConsistentSummaryAndStoresTheC
         EXPECT_TRUE(line.contains(key)) << key;
 }
 
-TEST_F(HeadlessRunTest, TheSameSeedPlaysTheSameRun) {
+TEST_F(HeadlessRunnerTest, TheSameSeedPlaysTheSameRun) {
     const app::RunSummary first = app::RunHeadless(Autoplay(7));
     // Start the second from the same stored total.
     fs::remove_all(m_dir / "data");
@@ -109,7 +109,7 @@ TEST_F(HeadlessRunTest, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(first.ToJson(false), second.ToJson(false));
 }
 
-TEST_F(HeadlessRunTest, AScriptThatNeverPressesPlayStaysOnTheStartScreen) {
+TEST_F(HeadlessRunnerTest, AScriptThatNeverPressesPlayStaysOnTheStartScreen) {
     // A finger on the start screen's background is not a press of PLAY: no level, no run; the
     // play ends a settle after the last event.
     app::Options o;
@@ -124,7 +124,7 @@ TEST_F(HeadlessRunTest, AScriptThatNeverPressesPlayStaysOnTheStartScreen) {
     EXPECT_EQ(s.coinsAdded, 0);
 }
 
-TEST_F(HeadlessRunTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
+TEST_F(HeadlessRunnerTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
     app::Options o;
     o.headless = true;
     o.maxSeconds = 5;
@@ -235,7 +235,7 @@ TEST_F(HeadlessRunTest, ARecordingSurvivesAKillMidPlayAndReplaysToThatPoint) {
     EXPECT_GT(s.player.z, 5.0f);
 }
 
-TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHair) {
+TEST_F(HeadlessRunnerTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHair) {
     // Hold, then two drags of 90 px each to the left: they add up to the left lane, whose saws
     // leave the hair short, only if each is taken as a movement from the last position. Let go
     // past the finish.
@@ -253,7 +253,7 @@ TEST_F(HeadlessRunTest, AScriptedFingerSteersIntoTheLeftLaneAndLosesWithShortHai
     EXPECT_EQ(s.coinsAdded, 0);
 }
 
-TEST_F(HeadlessRunTest, AnUnreadableScriptIsAnErrorNamingTheFile) {
+TEST_F(HeadlessRunnerTest, AnUnreadableScriptIsAnErrorNamingTheFile) {
     app::Options o;
     o.headless = true;
     o.input = WriteFile("bad.json", "{\"events\": [{\"t\": 1}]}");
@@ -268,7 +268,7 @@ TEST_F(HeadlessRunTest, AnUnreadableScriptIsAnErrorNamingTheFile) {
 // A recorded play replays to the same summary and trace: a whole run, and a play that ended
 // mid-run (the player quit, or the time ran out), whose replay stops on the same last frame
 // rather than playing on for a settle.
-TEST_F(HeadlessRunTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
+TEST_F(HeadlessRunnerTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
     struct Case {
         std::uint64_t seed;
         double maxSeconds;
@@ -301,7 +301,7 @@ TEST_F(HeadlessRunTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
     }
 }
 
-TEST_F(HeadlessRunTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsCarryAcross) {
+TEST_F(HeadlessRunnerTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsCarryAcross) {
     // Record what the bot does in one run, then play that run three times in one script: PLAY,
     // the run, RETRY, the run again, NEXT, the run again.
     app::Options play = Autoplay(5);
@@ -343,7 +343,7 @@ TEST_F(HeadlessRunTest, AScriptPlaysRetriesAndNextLevelsInOneProcessAndTheCoinsC
     EXPECT_GT(sum, 0);
 }
 
-TEST_F(HeadlessRunTest, TheSummaryCountsWhatHappenedInTheRunAndWhereThePlayerStopped) {
+TEST_F(HeadlessRunnerTest, TheSummaryCountsWhatHappenedInTheRunAndWhereThePlayerStopped) {
     const app::RunSummary s = app::RunHeadless(Autoplay(1));
     ASSERT_EQ(s.runs.size(), 1u);
     const app::RunRecord& run = s.runs[0];
@@ -360,7 +360,7 @@ TEST_F(HeadlessRunTest, TheSummaryCountsWhatHappenedInTheRunAndWhereThePlayerSto
         EXPECT_TRUE(line["runs"][0].contains(key)) << key;
 }
 
-TEST_F(HeadlessRunTest, AnUnwritableDataFolderIsReportedAsNotSavedNotAsAFailure) {
+TEST_F(HeadlessRunnerTest, AnUnwritableDataFolderIsReportedAsNotSavedNotAsAFailure) {
     // The data folder's place is taken by a file: nothing can be stored, the run still plays.
     WriteFile("blocked", "not a folder");
     app::Options o = Autoplay(1);

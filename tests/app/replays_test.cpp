@@ -61,7 +61,7 @@ TEST_P(ShippedReplay, TheHumanTimedOneKeepsAPersonsLimitsAndReachesItsEndScene) 
     EXPECT_EQ(s.outcome, scene == 0 ? "defeat" : "victory") << s.ToJson();
 }
 
-INSTANTIATE_TEST_SUITE_P(EndScenes, ShippedReplay, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(ShippedReplay, ShippedReplay, ::testing::Range(0, 7));
 
 // A press, a swipe into the lane, and the finger held to the finish: no steering, no whip.
 class HoldingStill : public ::testing::TestWithParam<int> {};
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Lanes, HoldingStill, ::testing::Values(-1, 0, 1));
 namespace {
 
 // The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
-TEST(Autoplay, TheBotPlaysTheLevelToALongHairWin) {
+TEST(AutoplayBot, TheBotPlaysTheLevelToALongHairWin) {
     const fs::path data = fs::temp_directory_path() / ("hairwhip-autoplay-level-" + std::to_string(::getpid()));
     fs::remove_all(data);
     app::Options o;

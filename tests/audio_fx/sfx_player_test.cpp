@@ -17,7 +17,9 @@ using Channel = SFXPlayer::SFXChannel;
 using Type = SFXPlayer::SFXType;
 using Strings = std::vector<std::string>;
 
-TEST_F(AudioFxTest, RandomSoundDefaultsToTheSfxChannelAtPitchOne) {
+using SFXPlayerTest = AudioFxTest;
+
+TEST_F(SFXPlayerTest, RandomSoundDefaultsToTheSfxChannelAtPitchOne) {
     SFXPlayer::PlayRandomSFXType(Type::Hit);
     EXPECT_EQ(Calls("oneshot"), (Strings{"SFX:Hit"}));
     ASSERT_FALSE(audio.calls().empty());
@@ -26,7 +28,7 @@ TEST_F(AudioFxTest, RandomSoundDefaultsToTheSfxChannelAtPitchOne) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
-TEST_F(AudioFxTest, RandomSoundPlaysAtItsPitchAndPutsTheChannelBackToOne) {
+TEST_F(SFXPlayerTest, RandomSoundPlaysAtItsPitchAndPutsTheChannelBackToOne) {
     SFXPlayer::PlayRandomSFXType(Type::CoinPickup, Channel::Coins, 1.5f);
     std::vector<std::pair<std::string, float>> calls;
     for (const engine::AudioCall& c : audio.calls())
@@ -35,7 +37,7 @@ TEST_F(AudioFxTest, RandomSoundPlaysAtItsPitchAndPutsTheChannelBackToOne) {
     EXPECT_EQ(channel(Channel::Coins).pitch(), 1.0f);
 }
 
-TEST_F(AudioFxTest, RequestsInOneFrameOnOneChannelOverlap) {
+TEST_F(SFXPlayerTest, RequestsInOneFrameOnOneChannelOverlap) {
     SFXPlayer::PlayRandomSFXType(Type::CoinDrop, Channel::Coins);
     SFXPlayer::PlaySFXtypeOnChannel(Type::CoinPickup, Channel::Coins);
     SFXPlayer::PlayAudioClipOnChannel(sfx->GameSFXs[0].AuidioClips[0], Channel::Coins);
@@ -43,7 +45,7 @@ TEST_F(AudioFxTest, RequestsInOneFrameOnOneChannelOverlap) {
     EXPECT_TRUE(Calls("stop").empty());
 }
 
-TEST_F(AudioFxTest, EveryRequestDrawsItsClipAnew) {
+TEST_F(SFXPlayerTest, EveryRequestDrawsItsClipAnew) {
     auto& clips = sfx->GameSFXs[static_cast<std::size_t>(Type::Break)].AuidioClips;
     clips = {std::make_shared<engine::AudioClip>("Break A", 0.2f), std::make_shared<engine::AudioClip>("Break B", 0.2f),
              std::make_shared<engine::AudioClip>("Break C", 0.2f)};
@@ -58,9 +60,9 @@ struct SetUpErrorCase {
     const char* message;  // part of the logged error
 };
 
-class SoundSetUpError : public AudioFxTest, public ::testing::WithParamInterface<SetUpErrorCase> {};
+class SFXPlayerSetUpError : public AudioFxTest, public ::testing::WithParamInterface<SetUpErrorCase> {};
 
-TEST_P(SoundSetUpError, IsLoggedAndPlaysNothing) {
+TEST_P(SFXPlayerSetUpError, IsLoggedAndPlaysNothing) {
     GetParam().breakIt(*sfx, world);
     SFXPlayer::PlayRandomSFXType(Type::CoinPickup, Channel::Coins);
     SFXPlayer::PlaySFXtypeOnChannel(Type::CoinPickup, Channel::Coins);
@@ -69,8 +71,7 @@ TEST_P(SoundSetUpError, IsLoggedAndPlaysNothing) {
     EXPECT_TRUE(log.Contains(GetParam().message)) << "log lacks: " << GetParam().message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SFXPlayer, SoundSetUpError,
+INSTANTIATE_TEST_SUITE_P(SFXPlayerSetUpError, SFXPlayerSetUpError,
     ::testing::Values(
         SetUpErrorCase{"KindPastThePools", [](SFXPlayer& s, engine::World&) { s.GameSFXs.resize(5); },
                        "no sound pool for CoinPickup (GameSFXs holds 5)"},
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "no audio channel Coins (AudioChannels holds 0)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AudioFxTest, ResetBgmRestartsTheMusicFromItsBeginningOrStartsIt) {
+TEST_F(SFXPlayerTest, ResetBgmRestartsTheMusicFromItsBeginningOrStartsIt) {
     engine::AudioSource& music = channel(Channel::BGM_default);
     sfx->ResetBGM();  // stopped: starts it
     EXPECT_TRUE(music.isPlaying());
@@ -99,7 +100,7 @@ TEST_F(AudioFxTest, ResetBgmRestartsTheMusicFromItsBeginningOrStartsIt) {
     EXPECT_TRUE(music.isPlaying());
 }
 
-TEST_F(AudioFxTest, FadeRunsFrameByFrameToItsTargetAndStopsTheSource) {
+TEST_F(SFXPlayerTest, FadeRunsFrameByFrameToItsTargetAndStopsTheSource) {
     engine::AudioSource& ambient = channel(Channel::Ambient);
     ambient.Play();
     ambient.SetVolume(0.0f);
@@ -115,7 +116,7 @@ TEST_F(AudioFxTest, FadeRunsFrameByFrameToItsTargetAndStopsTheSource) {
     EXPECT_EQ(ambient.volume(), 1.0f);
 }
 
-TEST_F(AudioFxTest, FadeOfTimeZeroSetsTheTargetThenStopsOneFrameLater) {
+TEST_F(SFXPlayerTest, FadeOfTimeZeroSetsTheTargetThenStopsOneFrameLater) {
     engine::AudioSource& ambient = channel(Channel::Ambient);
     ambient.Play();
     sfx->StartRoutine(sfx->FadeChannel(&ambient, 1.0f, 0.25f, 0.0f));
@@ -126,7 +127,7 @@ TEST_F(AudioFxTest, FadeOfTimeZeroSetsTheTargetThenStopsOneFrameLater) {
     EXPECT_FALSE(ambient.isPlaying());
 }
 
-TEST_F(AudioFxTest, FadeOfNegativeTimeSetsTheTargetAndStopsAtOnce) {
+TEST_F(SFXPlayerTest, FadeOfNegativeTimeSetsTheTargetAndStopsAtOnce) {
     engine::AudioSource& ambient = channel(Channel::Ambient);
     ambient.Play();
     sfx->StartRoutine(sfx->FadeChannel(&ambient, 1.0f, 0.5f, -1.0f));
@@ -134,7 +135,7 @@ TEST_F(AudioFxTest, FadeOfNegativeTimeSetsTheTargetAndStopsAtOnce) {
     EXPECT_FALSE(ambient.isPlaying());
 }
 
-TEST_F(AudioFxTest, BlendHandsTheMusicOverToTheOtherChannel) {
+TEST_F(SFXPlayerTest, BlendHandsTheMusicOverToTheOtherChannel) {
     engine::AudioSource& from = channel(Channel::BGM_default);
     engine::AudioSource& to = channel(Channel::Ambient);
     from.Play();
@@ -152,7 +153,7 @@ TEST_F(AudioFxTest, BlendHandsTheMusicOverToTheOtherChannel) {
     EXPECT_EQ(sfx->currentBGM(), &to);
 }
 
-TEST_F(AudioFxTest, NamingLabelsPoolsByKindThenByIndex) {
+TEST_F(SFXPlayerTest, NamingLabelsPoolsByKindThenByIndex) {
     sfx->GameSFXs.resize(14);
     sfx->GameSFXs[2].TypeName = "old label";
     sfx->NameSoundPools();
@@ -175,7 +176,7 @@ public:
 };
 }  // namespace
 
-TEST_F(AudioFxTest, PoolsLoadFromTheirSceneFileForm) {
+TEST_F(SFXPlayerTest, PoolsLoadFromTheirSceneFileForm) {
     const nlohmann::json pools = nlohmann::json::parse(R"([
         {"TypeName": "Swing", "AuidioClips": ["sounds/swing_a.wav"]},
         {"TypeName": "Hit", "AuidioClips": ["sounds/hit_a.wav", "sounds/hit_b.wav"]}

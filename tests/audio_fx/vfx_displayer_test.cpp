@@ -18,7 +18,9 @@ Color StartColorOf(const SceneObject& effect, const char* child) {
 }
 }  // namespace
 
-TEST_F(AudioFxTest, EffectIsPlacedAtThePointRaisedByTheOffsetOnly) {
+using VFXDisplayerTest = AudioFxTest;
+
+TEST_F(VFXDisplayerTest, EffectIsPlacedAtThePointRaisedByTheOffsetOnly) {
     VFXDisplayer::DisplayVFX(kSparkPool, {1, 2, 3});
     VFXDisplayer::DisplayVFX(kSparkPool, {1, 2, 3}, 0.5f);
     std::vector<SceneObject*> effects = Active("Spark");
@@ -29,7 +31,7 @@ TEST_F(AudioFxTest, EffectIsPlacedAtThePointRaisedByTheOffsetOnly) {
     EXPECT_NEAR(Vector3::Distance(effects[1]->transform().forward(), spark->transform().forward()), 0.0f, 1e-5f);
 }
 
-TEST_F(AudioFxTest, TintReachesParticlesOnActiveObjectsAndStaysWithThePooledInstance) {
+TEST_F(VFXDisplayerTest, TintReachesParticlesOnActiveObjectsAndStaysWithThePooledInstance) {
     const Color red{1, 0, 0, 1};
     VFXDisplayer::DisplayVFX(kSparkPool, {0, 0, 5}, red, 1.0f);
     std::vector<SceneObject*> effects = Active("Spark");
@@ -49,7 +51,7 @@ TEST_F(AudioFxTest, TintReachesParticlesOnActiveObjectsAndStaysWithThePooledInst
     EXPECT_EQ(effect->transform().position(), Vector3(0, 0, 9));
 }
 
-TEST_F(AudioFxTest, PoolIndexWithoutAPoolerIsAnErrorAndShowsNothing) {
+TEST_F(VFXDisplayerTest, PoolIndexWithoutAPoolerIsAnErrorAndShowsNothing) {
     for (std::int32_t index : {2, -1}) {
         log.Clear();
         VFXDisplayer::DisplayVFX(index, {0, 0, 0});
@@ -60,7 +62,7 @@ TEST_F(AudioFxTest, PoolIndexWithoutAPoolerIsAnErrorAndShowsNothing) {
     EXPECT_TRUE(Active("Spark").empty());
 }
 
-TEST_F(AudioFxTest, RefusingPoolerIsAnErrorAndShowsNothing) {
+TEST_F(VFXDisplayerTest, RefusingPoolerIsAnErrorAndShowsNothing) {
     VFXDisplayer::DisplayVFX(kCappedPool, {0, 0, 0});
     ASSERT_EQ(Active("Capped").size(), 1u);
     SceneObject* first = Active("Capped")[0];

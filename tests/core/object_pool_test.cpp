@@ -246,9 +246,9 @@ TEST(VelmoraPool, IndexHelpersNameTheSparkleAndWhipHitPools) {
 
 namespace {
 
-class PoolReturnerTest : public ObjectPoolTest {
+class ObjectPoolReturnerTest : public ObjectPoolTest {
 protected:
-    PoolReturnerTest() {
+    ObjectPoolReturnerTest() {
         auto* returner = spark->AddComponent<ObjectPoolReturner>();
         returner->p_poolType = VelmoraPool::PoolType::FX_Sparkle;
         auto* manager = world.CreateObject("Managers").AddComponent<ObjectPoolManager>();
@@ -260,7 +260,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PoolReturnerTest, AnEffectReturnsItselfItsLifeTimeAfterEachActivation) {
+TEST_F(ObjectPoolReturnerTest, AnEffectReturnsItselfItsLifeTimeAfterEachActivation) {
     EXPECT_FLOAT_EQ(spark->GetComponent<ObjectPoolReturner>()->LifeTime, 1.0f);
     SceneObject* effect = sparks->GiveSceneObject();
     ASSERT_NE(effect, nullptr);
@@ -278,7 +278,7 @@ TEST_F(PoolReturnerTest, AnEffectReturnsItselfItsLifeTimeAfterEachActivation) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
 
-TEST_F(PoolReturnerTest, ADirectReturnCancelsThePendingOne) {
+TEST_F(ObjectPoolReturnerTest, ADirectReturnCancelsThePendingOne) {
     SceneObject* effect = sparks->GiveSceneObject();
     RunFor(0.5f);
     effect->GetComponent<ObjectPoolReturner>()->ReturnToPool();
@@ -290,7 +290,7 @@ TEST_F(PoolReturnerTest, ADirectReturnCancelsThePendingOne) {
     EXPECT_FALSE(effect->activeSelf());
 }
 
-TEST_F(PoolReturnerTest, AReturnerNamingNoPoolerIsAnErrorAndKeepsItsObject) {
+TEST_F(ObjectPoolReturnerTest, AReturnerNamingNoPoolerIsAnErrorAndKeepsItsObject) {
     auto* returner = spark->GetComponent<ObjectPoolReturner>();
     returner->p_poolType = VelmoraPool::PoolType::FX_WhipAffirm;
     SceneObject* effect = pool->Release(*spark);

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using services_test::ReadBytes;
 using services_test::WriteBytes;
 
-class SettingsFileTest : public testing::Test {
+class FileSettingsStoreTest : public testing::Test {
 protected:
     services_test::TempFolder folder;
     fs::path path = folder / "settings.json";
@@ -84,7 +84,7 @@ TEST(SettingsStore, CurrentIsAnInMemoryStoreUntilReplaced) {
     EXPECT_EQ(&SettingsStore::Current(), &fallback);
 }
 
-TEST_F(SettingsFileTest, ValuesSurviveASaveAndAReload) {
+TEST_F(FileSettingsStoreTest, ValuesSurviveASaveAndAReload) {
     const fs::path nested = folder / "a" / "b" / "settings.json";  // folders made on save
     {
         FileSettingsStore store(nested);
@@ -115,7 +115,7 @@ TEST_F(SettingsFileTest, ValuesSurviveASaveAndAReload) {
     EXPECT_EQ(nlohmann::json::parse(text).size(), 6u);
 }
 
-TEST_F(SettingsFileTest, SaveWritesOnlyWhenChangedAndLeavesNoTemporaryFile) {
+TEST_F(FileSettingsStoreTest, SaveWritesOnlyWhenChangedAndLeavesNoTemporaryFile) {
     FileSettingsStore store(path);
     EXPECT_TRUE(store.Flush());
     EXPECT_FALSE(fs::exists(path)) << "nothing changed, nothing written";
@@ -139,7 +139,7 @@ TEST_F(SettingsFileTest, SaveWritesOnlyWhenChangedAndLeavesNoTemporaryFile) {
     EXPECT_EQ(FileSettingsStore(path).GetInt("CoinsCount"), 4);
 }
 
-TEST_F(SettingsFileTest, CorruptFileIsReportedSetAsideWithItsBytesAndNeverOverwritten) {
+TEST_F(FileSettingsStoreTest, CorruptFileIsReportedSetAsideWithItsBytesAndNeverOverwritten) {
     struct Case { const char* bytes; const char* problem; };
     const Case cases[] = {
         {"{\"CoinsCount\": 12", "not JSON"},
@@ -184,7 +184,7 @@ TEST_F(SettingsFileTest, CorruptFileIsReportedSetAsideWithItsBytesAndNeverOverwr
     }
 }
 
-TEST_F(SettingsFileTest, AnotherCorruptFileTakesTheNextFreeName) {
+TEST_F(FileSettingsStoreTest, AnotherCorruptFileTakesTheNextFreeName) {
     WriteBytes(path.string() + ".corrupt", "first");
     WriteBytes(path.string() + ".corrupt.1", "second");
     WriteBytes(path, "third");
@@ -195,7 +195,7 @@ TEST_F(SettingsFileTest, AnotherCorruptFileTakesTheNextFreeName) {
     EXPECT_TRUE(log.Contains(path.string() + ".corrupt.2"));
 }
 
-TEST_F(SettingsFileTest, ACorruptFileThatCannotBeSetAsideIsNeverWrittenOver) {
+TEST_F(FileSettingsStoreTest, ACorruptFileThatCannotBeSetAsideIsNeverWrittenOver) {
     WriteBytes(path.string() + ".corrupt", "old");
     for (int n = 1; n < 1000; ++n) {
         WriteBytes(path.string() + ".corrupt." + std::to_string(n), "old");
@@ -211,7 +211,7 @@ TEST_F(SettingsFileTest, ACorruptFileThatCannotBeSetAsideIsNeverWrittenOver) {
     EXPECT_EQ(ReadBytes(path), "{broken");
 }
 
-TEST_F(SettingsFileTest, ExtremeValuesAndAnEmptyObjectLoad) {
+TEST_F(FileSettingsStoreTest, ExtremeValuesAndAnEmptyObjectLoad) {
     WriteBytes(path, "{\"hi\": 2147483647, \"lo\": -2147483648}");
     FileSettingsStore store(path);
     EXPECT_EQ(store.GetInt("hi"), INT_MAX);
@@ -222,7 +222,7 @@ TEST_F(SettingsFileTest, ExtremeValuesAndAnEmptyObjectLoad) {
     EXPECT_EQ(log.records().size(), 0u);
 }
 
-TEST_F(SettingsFileTest, FailedSaveKeepsTheValuesReportsOnceAndRetries) {
+TEST_F(FileSettingsStoreTest, FailedSaveKeepsTheValuesReportsOnceAndRetries) {
     const fs::path blocker = folder / "blocker";
     WriteBytes(blocker, "a file where a folder should be");
     const fs::path unwritable = blocker / "settings.json";
@@ -248,7 +248,7 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheValuesReportsOnceAndRetries) {
 
 // Two games on one file: each adds what it earned to the stored total and then sees the
 // other's coins; a value set is the last game's.
-TEST_F(SettingsFileTest, TwoStoresOnOneFileAddTheirCoinsAndFollowEachOther) {
+TEST_F(FileSettingsStoreTest, TwoStoresOnOneFileAddTheirCoinsAndFollowEachOther) {
     FileSettingsStore first(path);
     FileSettingsStore second(path);
     first.AddInt("CoinsCount", 5);
@@ -279,7 +279,7 @@ TEST_F(SettingsFileTest, TwoStoresOnOneFileAddTheirCoinsAndFollowEachOther) {
 
 // The data folder deleted during play (by the player, a cleaner): the next save makes it again
 // with everything the game knew, and a flush with nothing new does not say "saved" over nothing.
-TEST_F(SettingsFileTest, AFolderDeletedDuringPlayIsMadeAgainWithTheTotal) {
+TEST_F(FileSettingsStoreTest, AFolderDeletedDuringPlayIsMadeAgainWithTheTotal) {
     const fs::path inner = folder / "data" / "settings.json";
     FileSettingsStore store(inner);
     store.AddInt("CoinsCount", 40);
@@ -294,7 +294,7 @@ TEST_F(SettingsFileTest, AFolderDeletedDuringPlayIsMadeAgainWithTheTotal) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
-TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+TEST_F(FileSettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     fs::create_directory(path);  // unreadable as a file, even for root
     fs::path inside = path / "keep";
     WriteBytes(inside, "keep");

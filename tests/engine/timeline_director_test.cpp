@@ -47,7 +47,7 @@ void SignalProbe::Reflect(TypeBuilder<SignalProbe>& type) {
     type.methods.add("React", &SignalProbe::React);
 }
 
-class DirectorTest : public ::testing::Test {
+class PlayableDirectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_calls.clear();
@@ -76,7 +76,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DirectorTest, SignalsFireOnceInOrderAndTheEndSignalBeforeTheStop) {
+TEST_F(PlayableDirectorTest, SignalsFireOnceInOrderAndTheEndSignalBeforeTheStop) {
     for (float dt : {0.25f, 0.5f, 1.0f, 3.0f}) {
         g_calls.clear();
         director->SetPlayableAsset(Scene());
@@ -88,7 +88,7 @@ TEST_F(DirectorTest, SignalsFireOnceInOrderAndTheEndSignalBeforeTheStop) {
     }
 }
 
-TEST_F(DirectorTest, TimeAdvancesWhilePlayingAndNotBeforePlay) {
+TEST_F(PlayableDirectorTest, TimeAdvancesWhilePlayingAndNotBeforePlay) {
     director->SetPlayableAsset(Scene(2.0f));
     Run(2, 0.25f);
     EXPECT_TRUE(g_calls.empty());
@@ -107,7 +107,7 @@ TEST_F(DirectorTest, TimeAdvancesWhilePlayingAndNotBeforePlay) {
     EXPECT_EQ(g_calls.size(), 2u);
 }
 
-TEST_F(DirectorTest, HeldAssetReadsBackAndSwappingItStopsPlayback) {
+TEST_F(PlayableDirectorTest, HeldAssetReadsBackAndSwappingItStopsPlayback) {
     auto defeat = Scene();
     auto victory = Scene();
     EXPECT_EQ(director->playableAsset(), nullptr);
@@ -126,7 +126,7 @@ TEST_F(DirectorTest, HeldAssetReadsBackAndSwappingItStopsPlayback) {
     EXPECT_EQ(director->playableAsset(), victory);  // still held after the end
 }
 
-TEST_F(DirectorTest, PlayWithoutAssetWarnsAndMissingReceiverIsAnError) {
+TEST_F(PlayableDirectorTest, PlayWithoutAssetWarnsAndMissingReceiverIsAnError) {
     LogCapture log;
     director->Play();
     EXPECT_EQ(director->state(), PlayState::Paused);
@@ -141,7 +141,7 @@ TEST_F(DirectorTest, PlayWithoutAssetWarnsAndMissingReceiverIsAnError) {
     EXPECT_EQ(log.records().back().context, "EndScene");
 }
 
-TEST_F(DirectorTest, SignalsReachOnlyTheDirectorsOwnObject) {
+TEST_F(PlayableDirectorTest, SignalsReachOnlyTheDirectorsOwnObject) {
     SceneObject& child = world.CreateObject("Child", &director->transform());
     child.AddComponent<SignalProbe>();
     director->SetPlayableAsset(Scene());
@@ -150,7 +150,7 @@ TEST_F(DirectorTest, SignalsReachOnlyTheDirectorsOwnObject) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"Begin", "Mid", "FinishEndScene"}));
 }
 
-TEST_F(DirectorTest, SignalCallbacksMayStopRestartOrSwitchTheDirectorOff) {
+TEST_F(PlayableDirectorTest, SignalCallbacksMayStopRestartOrSwitchTheDirectorOff) {
     auto t = std::make_shared<TimelineAsset>("Scene", 1.0f);
     t->AddSignal(0.25f, "React");
     t->AddSignal(0.5f, "Mid");
@@ -182,7 +182,7 @@ TEST_F(DirectorTest, SignalCallbacksMayStopRestartOrSwitchTheDirectorOff) {
     EXPECT_EQ(world.GetSystem<TimelineSystem>().directorCount(), 0u);
 }
 
-TEST_F(DirectorTest, EndSignalMayStartTheNextTimeline) {
+TEST_F(PlayableDirectorTest, EndSignalMayStartTheNextTimeline) {
     auto first = Scene();
     auto second = std::make_shared<TimelineAsset>("Second", 0.5f);
     second->AddSignal(0.0f, "Mid");
@@ -201,7 +201,7 @@ TEST_F(DirectorTest, EndSignalMayStartTheNextTimeline) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"React", "Mid"}));
 }
 
-TEST_F(DirectorTest, TracksSwitchAndPlaceChildren) {
+TEST_F(PlayableDirectorTest, TracksSwitchAndPlaceChildren) {
     SceneObject& confetti = world.CreateObject("Confetti", &director->transform());
     confetti.SetActive(false);
     SceneObject& cam = world.CreateObject("Camera", &director->transform());
@@ -224,7 +224,7 @@ TEST_F(DirectorTest, TracksSwitchAndPlaceChildren) {
     EXPECT_EQ(director->state(), PlayState::Paused);
 }
 
-TEST_F(DirectorTest, PlayOnAwakeStartsWhenTheDirectorIsCreated) {
+TEST_F(PlayableDirectorTest, PlayOnAwakeStartsWhenTheDirectorIsCreated) {
     SceneObject& o = world.CreateObject("Intro");
     o.SetActive(false);
     o.AddComponent<SignalProbe>();

@@ -23,6 +23,7 @@
 #include "engine/services/publisher_sdk.h"
 #include "engine/services/settings_store.h"
 #include "engine/ui/event_system.h"
+#include "support/service_scope.h"
 #include "test_level.h"
 
 namespace game_scene {
@@ -123,28 +124,13 @@ public:
     // its variant number).
     std::vector<std::string> Sounds(std::string_view p_kind) const;
 
-    struct DeviceScope {
-        explicit DeviceScope(engine::AudioDevice& p_device) { engine::AudioDevice::SetCurrent(&p_device); }
-        ~DeviceScope() { engine::AudioDevice::SetCurrent(nullptr); }
-    };
-    struct StoreScope {
-        explicit StoreScope(engine::SettingsStore& p_store) : previous(engine::SettingsStore::SetCurrent(&p_store)) {}
-        ~StoreScope() { engine::SettingsStore::SetCurrent(previous); }
-        engine::SettingsStore* previous;
-    };
-    struct SdkScope {
-        explicit SdkScope(engine::PublisherSdk& p_sdk) : previous(engine::PublisherSdk::SetCurrent(&p_sdk)) {}
-        ~SdkScope() { engine::PublisherSdk::SetCurrent(previous); }
-        engine::PublisherSdk* previous;
-    };
-
     // Declared in the order they must outlive each other: the world goes first.
     engine::NullAudioDevice audio;
-    DeviceScope deviceScope{audio};
+    ServiceScope<engine::AudioDevice> deviceScope{audio};
     engine::MemorySettingsStore store;
-    StoreScope storeScope{store};
+    ServiceScope<engine::SettingsStore> storeScope{store};
     engine::RecordingPublisherSdk sdk;
-    SdkScope sdkScope{sdk};
+    ServiceScope<engine::PublisherSdk> sdkScope{sdk};
     engine::LogCapture log;
     std::unique_ptr<RunRecorder> rec;
     GameScene scene;  // rebuilt by every load of "Game_Scene"

@@ -41,9 +41,9 @@ struct KillListener {
 
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-class EnemyTest : public level_test::LevelTest {
+class EnemyControlTest : public level_test::LevelTest {
 protected:
-    EnemyTest() {
+    EnemyControlTest() {
         figureController = engine::AnimatorController::Builder("Figure")
                                .AddFloat("poseIndex")
                                .AddTrigger("fall")
@@ -85,7 +85,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EnemyTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
+TEST_F(EnemyControlTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
     const Vector3 start{3, 0, 50};
     const std::vector<Vector3> points{{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
     EnemyControl& enemy = MakeEnemy(points, start);
@@ -116,7 +116,7 @@ TEST_F(EnemyTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
 
 // Past the fog an enemy's walk goes on unseen; whenever it is in view it stands exactly where
 // a twin that was in view all along stands, frame by frame, at any frame rate.
-TEST_F(EnemyTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSeenTwinIs) {
+TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSeenTwinIs) {
     // Uneven frames, the same for both, as a window's clock gives them.
     std::vector<float> dts;
     std::uint32_t seed = 7;
@@ -185,7 +185,7 @@ TEST_F(EnemyTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSeenTwinI
 }
 
 // Struck or switched off while out of view, an enemy stands where its walk had brought it.
-TEST_F(EnemyTest, AnEnemyStruckOrDisabledOutOfViewStandsWhereItsWalkHadIt) {
+TEST_F(EnemyControlTest, AnEnemyStruckOrDisabledOutOfViewStandsWhereItsWalkHadIt) {
     SceneObject& cameraObject = world.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.AddComponent<engine::Camera>();
@@ -202,7 +202,7 @@ TEST_F(EnemyTest, AnEnemyStruckOrDisabledOutOfViewStandsWhereItsWalkHadIt) {
     ExpectNear(struck.transform().position(), {0, 0, 305}, oneFrame);
 }
 
-TEST_F(EnemyTest, ALegOfTenUnitsAtSpeedFiveTakesTwoSeconds) {
+TEST_F(EnemyControlTest, ALegOfTenUnitsAtSpeedFiveTakesTwoSeconds) {
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {});
     Frames(60);
     ExpectNear(enemy.transform().position(), {0, 0, 5}, 1e-3f);
@@ -212,7 +212,7 @@ TEST_F(EnemyTest, ALegOfTenUnitsAtSpeedFiveTakesTwoSeconds) {
     ExpectNear(enemy.transform().position(), {0, 0, 10}, 1e-3f);
 }
 
-TEST_F(EnemyTest, TurningIsCappedAndStopsInsideTheFacingCone) {
+TEST_F(EnemyControlTest, TurningIsCappedAndStopsInsideTheFacingCone) {
     // Facing +z, the second leg runs along +x: a 90 degree turn at 50 degrees per second, taken
     // while it walks on.
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, {});
@@ -240,7 +240,7 @@ TEST_F(EnemyTest, TurningIsCappedAndStopsInsideTheFacingCone) {
     ExpectNear(enemy.transform().position(), {10, 0, 10}, 1e-3f);
 }
 
-TEST_F(EnemyTest, AnEnemyFacingWithinTheConeDoesNotTurn) {
+TEST_F(EnemyControlTest, AnEnemyFacingWithinTheConeDoesNotTurn) {
     const Quaternion facing = Quaternion::Euler(0, 6, 0);  // dot about 0.9945
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {}, {}, facing);
     Frames(90);
@@ -248,7 +248,7 @@ TEST_F(EnemyTest, AnEnemyFacingWithinTheConeDoesNotTurn) {
     EXPECT_GT(enemy.transform().position().z, 7.0f);
 }
 
-TEST_F(EnemyTest, AZeroLengthLegIsReachedAtOnceAndCostsOneFrame) {
+TEST_F(EnemyControlTest, AZeroLengthLegIsReachedAtOnceAndCostsOneFrame) {
     // Side by side, the second enemy's first leg (to P1 at its start) has no length: it walks the
     // same path exactly one frame behind.
     EnemyControl& plain = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {0, 0, 0});
@@ -268,7 +268,7 @@ TEST_F(EnemyTest, AZeroLengthLegIsReachedAtOnceAndCostsOneFrame) {
     }
 }
 
-TEST_F(EnemyTest, IdenticalPointsOrANonPositiveSpeedLeaveTheEnemyStanding) {
+TEST_F(EnemyControlTest, IdenticalPointsOrANonPositiveSpeedLeaveTheEnemyStanding) {
     struct Case {
         const char* what;
         std::vector<Vector3> points;
@@ -293,7 +293,7 @@ TEST_F(EnemyTest, IdenticalPointsOrANonPositiveSpeedLeaveTheEnemyStanding) {
     }
 }
 
-TEST_F(EnemyTest, APathOfIdenticalPointsAwayFromTheStartIsWalkedOnceThenHeld) {
+TEST_F(EnemyControlTest, APathOfIdenticalPointsAwayFromTheStartIsWalkedOnceThenHeld) {
     const Vector3 start{1, 0, 1};
     EnemyControl& enemy = MakeEnemy({{2, 0, 2}, {2, 0, 2}, {2, 0, 2}}, start);
     Frames(60);  // 2.83 units at 5 per second: 34 frames; the 45 degree turn ends in 45
@@ -305,7 +305,7 @@ TEST_F(EnemyTest, APathOfIdenticalPointsAwayFromTheStartIsWalkedOnceThenHeld) {
     EXPECT_EQ(enemy.transform().rotation(), facing);
 }
 
-TEST_F(EnemyTest, AStruckEnemyFallsWhereItStandsOnceWithOneSetOfCoinsAndEffects) {
+TEST_F(EnemyControlTest, AStruckEnemyFallsWhereItStandsOnceWithOneSetOfCoinsAndEffects) {
     KillListener listener;
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {2, 0, 30});
     auto* collider = enemy.GetComponent<engine::BoxCollider>();
@@ -343,7 +343,7 @@ TEST_F(EnemyTest, AStruckEnemyFallsWhereItStandsOnceWithOneSetOfCoinsAndEffects)
     EXPECT_EQ(listener.kills, 1);
 }
 
-TEST_F(EnemyTest, ADisabledEnemyStandsAndEnabledAgainWalksAFreshPathFromThere) {
+TEST_F(EnemyControlTest, ADisabledEnemyStandsAndEnabledAgainWalksAFreshPathFromThere) {
     EnemyControl& enemy = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {});
     Frames(30);
     enemy.SetEnabled(false);
@@ -358,7 +358,7 @@ TEST_F(EnemyTest, ADisabledEnemyStandsAndEnabledAgainWalksAFreshPathFromThere) {
     ExpectNear(enemy.transform().position(), stoppedAt, oneFrame);
 }
 
-TEST_F(EnemyTest, AFigureSetsItsPoseEachTimeItBecomesActive) {
+TEST_F(EnemyControlTest, AFigureSetsItsPoseEachTimeItBecomesActive) {
     struct Case {
         MenAnimation::MenPose pose;
         float index;
@@ -381,7 +381,7 @@ TEST_F(EnemyTest, AFigureSetsItsPoseEachTimeItBecomesActive) {
     EXPECT_EQ(MenAnimation().Pose, MenAnimation::MenPose::ManStand);
 }
 
-TEST_F(EnemyTest, AStruckWallPlaysOneBreakSoundAndVanishesAtOnce) {
+TEST_F(EnemyControlTest, AStruckWallPlaysOneBreakSoundAndVanishesAtOnce) {
     SceneObject& wall = world.CreateObject("Wall");
     wall.AddComponent<engine::BoxCollider>();
     auto* breakable = wall.AddComponent<BreakableWall>();

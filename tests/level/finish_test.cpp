@@ -34,9 +34,9 @@ struct OutcomeListener {
     void OnLevelEnd(bool p_won) { heard.push_back(p_won); }
 };
 
-class FinishTriggerTest : public level_test::LevelTest {
+class EndingAreaTriggerTest : public level_test::LevelTest {
 protected:
-    FinishTriggerTest() {
+    EndingAreaTriggerTest() {
         SceneObject& finish = world.CreateObject("Finish");
         finish.AddComponent<EndingAreaTrigger>();
         auto* volume = finish.AddComponent<engine::BoxCollider>();
@@ -61,7 +61,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FinishTriggerTest, OnlyAColliderTaggedPlayerRaisesTheFinish) {
+TEST_F(EndingAreaTriggerTest, OnlyAColliderTaggedPlayerRaisesTheFinish) {
     struct Case {
         const char* tag;
         int raises;
@@ -74,7 +74,7 @@ TEST_F(FinishTriggerTest, OnlyAColliderTaggedPlayerRaisesTheFinish) {
     }
 }
 
-TEST_F(FinishTriggerTest, EveryEntryOfThePlayerRaisesTheFinishAgain) {
+TEST_F(EndingAreaTriggerTest, EveryEntryOfThePlayerRaisesTheFinishAgain) {
     FinishListener listener;
     RunThrough("Player");
     RunThrough("Player");
@@ -83,11 +83,11 @@ TEST_F(FinishTriggerTest, EveryEntryOfThePlayerRaisesTheFinishAgain) {
 
 namespace {
 
-class EndSceneTest : public level_test::LevelTest {
+class EndSceneDirectorControllerTest : public level_test::LevelTest {
 protected:
     static constexpr float kSceneLength = 1.0f;
 
-    EndSceneTest() {
+    EndSceneDirectorControllerTest() {
         holder = &world.CreateObject("End Scene");
         holder->SetActive(false);
         director = holder->AddComponent<engine::PlayableDirector>();
@@ -129,12 +129,12 @@ protected:
 
 }  // namespace
 
-TEST_F(EndSceneTest, TheControllerIsTheInstanceAndHoldsTheDirectorOfItsObject) {
+TEST_F(EndSceneDirectorControllerTest, TheControllerIsTheInstanceAndHoldsTheDirectorOfItsObject) {
     EXPECT_EQ(EndSceneDirectorController::instance(), controller);
     EXPECT_EQ(controller->director(), director);
 }
 
-TEST_F(EndSceneTest, OnlyTheFirstEndSceneReportsDefeat) {
+TEST_F(EndSceneDirectorControllerTest, OnlyTheFirstEndSceneReportsDefeat) {
     for (int k = 0; k < 7; ++k) {
         SCOPED_TRACE(k);
         OutcomeListener listener;
@@ -144,14 +144,14 @@ TEST_F(EndSceneTest, OnlyTheFirstEndSceneReportsDefeat) {
     }
 }
 
-TEST_F(EndSceneTest, TheDefeatSceneListedAgainAtAnotherIndexStillReportsDefeat) {
+TEST_F(EndSceneDirectorControllerTest, TheDefeatSceneListedAgainAtAnotherIndexStillReportsDefeat) {
     SetFields(*controller, {{"m_playableAssets", {"end0", "end1", "end2", "end0", "end4", "end5", "end6"}}});
     OutcomeListener listener;
     PlayToEnd(3);
     EXPECT_EQ(listener.heard, std::vector<bool>{false});
 }
 
-TEST_F(EndSceneTest, TheHairWhipMomentOnlyLogs) {
+TEST_F(EndSceneDirectorControllerTest, TheHairWhipMomentOnlyLogs) {
     OutcomeListener listener;
     controller->PlayEndScene(4);
     Frames(static_cast<int>(0.75f / kDt));  // past the whip, before the end
@@ -160,7 +160,7 @@ TEST_F(EndSceneTest, TheHairWhipMomentOnlyLogs) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0u);
 }
 
-TEST_F(EndSceneTest, PositionsAreReadFromTheSpotAndTheMenWhenAsked) {
+TEST_F(EndSceneDirectorControllerTest, PositionsAreReadFromTheSpotAndTheMenWhenAsked) {
     ExpectNear(controller->EndScenePos(), {0, 0, 100});
     ExpectNear(controller->MultiplierManPos(0), {-2.5f, 0, 110});
     ExpectNear(controller->MultiplierManPos(5), {2.5f, 0, 110});
@@ -168,7 +168,7 @@ TEST_F(EndSceneTest, PositionsAreReadFromTheSpotAndTheMenWhenAsked) {
     ExpectNear(controller->EndScenePos(), {1, 0, 101});
 }
 
-TEST_F(EndSceneTest, IndicesPastTheArraysAreReportedAndChangeNothing) {
+TEST_F(EndSceneDirectorControllerTest, IndicesPastTheArraysAreReportedAndChangeNothing) {
     controller->PlayEndScene(2);
     for (int bad : {-1, 7}) {
         SCOPED_TRACE(bad);
@@ -189,7 +189,7 @@ TEST_F(EndSceneTest, IndicesPastTheArraysAreReportedAndChangeNothing) {
     EXPECT_EQ(listener.heard, std::vector<bool>{true});  // scene 2 played on undisturbed
 }
 
-TEST_F(EndSceneTest, ASecondControllerRemovesItselfAndTheFirstKeepsItsDirector) {
+TEST_F(EndSceneDirectorControllerTest, ASecondControllerRemovesItselfAndTheFirstKeepsItsDirector) {
     SceneObject& other = world.CreateObject("Other End Scene");
     other.SetActive(false);
     auto* otherDirector = other.AddComponent<engine::PlayableDirector>();

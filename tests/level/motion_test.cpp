@@ -45,7 +45,9 @@ protected:
 
 }  // namespace
 
-TEST_F(MotionTest, ARazorSweepsEndToEndTwicePerSecondFollowingGameTime) {
+using RazorObstacleTest = MotionTest;
+
+TEST_F(RazorObstacleTest, ARazorSweepsEndToEndTwicePerSecondFollowingGameTime) {
     RazorObstacle& razor = MakeRazor({0, 1, 5}, {-2, 0, 0}, {2, 0, 0});
     float lowest = 10.0f;
     float highest = -10.0f;
@@ -60,7 +62,7 @@ TEST_F(MotionTest, ARazorSweepsEndToEndTwicePerSecondFollowingGameTime) {
     EXPECT_NEAR(highest, 2.0f, 0.02f);
 }
 
-TEST_F(MotionTest, RazorsOfOneSpeedActivatedAtDifferentTimesAreAlwaysAtTheSameFraction) {
+TEST_F(RazorObstacleTest, RazorsOfOneSpeedActivatedAtDifferentTimesAreAlwaysAtTheSameFraction) {
     RazorObstacle& first = MakeRazor({0, 0, 10}, {-2, 0, 0}, {2, 0, 0});
     Frames(17);
     RazorObstacle& second = MakeRazor({5, 0, 40}, {0, 0, -1}, {0, 3, 1});
@@ -70,7 +72,7 @@ TEST_F(MotionTest, RazorsOfOneSpeedActivatedAtDifferentTimesAreAlwaysAtTheSameFr
     }
 }
 
-TEST_F(MotionTest, AReactivatedRazorSweepsAboutWhereItStood) {
+TEST_F(RazorObstacleTest, AReactivatedRazorSweepsAboutWhereItStood) {
     RazorObstacle& razor = MakeRazor({0, 0, 0}, {-2, 0, 0}, {2, 0, 0});
     Frames(5);
     razor.sceneObject().SetActive(false);
@@ -86,7 +88,7 @@ TEST_F(MotionTest, AReactivatedRazorSweepsAboutWhereItStood) {
     }
 }
 
-TEST_F(MotionTest, ARazorWithEqualEndsStandsAtThatPoint) {
+TEST_F(RazorObstacleTest, ARazorWithEqualEndsStandsAtThatPoint) {
     RazorObstacle& razor = MakeRazor({1, 2, 3}, {0, 1, 0}, {0, 1, 0});
     Frames(10);
     ExpectNear(razor.transform().position(), {1, 3, 3});
@@ -94,7 +96,7 @@ TEST_F(MotionTest, ARazorWithEqualEndsStandsAtThatPoint) {
 
 namespace {
 
-class RiseTest : public MotionTest {
+class AffirmationMovementTest : public MotionTest {
 protected:
     AffirmationMovement& MakeRiser(Vector3 p_at, float p_speed = 2.0f) {
         SceneObject& o = world.CreateObject("Affirmation");
@@ -118,7 +120,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RiseTest, WithTheDefaultsItRisesForAboutASecondAndEndsJustAboveTwoUnitsUp) {
+TEST_F(AffirmationMovementTest, WithTheDefaultsItRisesForAboutASecondAndEndsJustAboveTwoUnitsUp) {
     AffirmationMovement& rise = MakeRiser({4, 1, 7});
     const int frames = FramesUntilStill(rise);
     EXPECT_NEAR(frames, 60, 2);
@@ -130,7 +132,7 @@ TEST_F(RiseTest, WithTheDefaultsItRisesForAboutASecondAndEndsJustAboveTwoUnitsUp
     EXPECT_TRUE(rise.sceneObject().activeSelf());
 }
 
-TEST_F(RiseTest, TheTargetHeightIsTakenWhereItStoodWhenActivated) {
+TEST_F(AffirmationMovementTest, TheTargetHeightIsTakenWhereItStoodWhenActivated) {
     AffirmationMovement& lowered = MakeRiser({0, 1, 0});
     lowered.transform().SetPosition({0, -3, 0});  // placed lower right after: rises further
     AffirmationMovement& raised = MakeRiser({2, 1, 0});
@@ -141,7 +143,7 @@ TEST_F(RiseTest, TheTargetHeightIsTakenWhereItStoodWhenActivated) {
     EXPECT_EQ(raised.transform().position().y, 10.0f);
 }
 
-TEST_F(RiseTest, DeactivationStopsARiseAndTheNextActivationRisesAnew) {
+TEST_F(AffirmationMovementTest, DeactivationStopsARiseAndTheNextActivationRisesAnew) {
     AffirmationMovement& rise = MakeRiser({0, 0, 0});
     Frames(20);
     rise.sceneObject().SetActive(false);
@@ -154,7 +156,7 @@ TEST_F(RiseTest, DeactivationStopsARiseAndTheNextActivationRisesAnew) {
     EXPECT_LE(rise.transform().position().y, stoppedAt + 2.0f + 2.0f * kDt + 1e-4f);
 }
 
-TEST_F(RiseTest, ASpeedNotAboveZeroLeavesItWhereItIs) {
+TEST_F(AffirmationMovementTest, ASpeedNotAboveZeroLeavesItWhereItIs) {
     for (float speed : {0.0f, -2.0f}) {
         SCOPED_TRACE(speed);
         AffirmationMovement& rise = MakeRiser({0, 1, 0}, speed);

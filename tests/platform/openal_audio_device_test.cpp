@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kRate = 44100;
 
-class OpenAlDeviceTest : public ::testing::Test {
+class OpenAlAudioDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
@@ -55,7 +55,7 @@ protected:
 
 }  // namespace
 
-TEST_F(OpenAlDeviceTest, AClipRendersSoundForItsLengthThenSilence) {
+TEST_F(OpenAlAudioDeviceTest, AClipRendersSoundForItsLengthThenSilence) {
     EXPECT_LT(Rms(Render(0.05)), 1e-6) << "silent before anything plays";
     device->Play(voice, *tone, 1.0f, 1.0f, false);
     EXPECT_TRUE(device->IsVoiceSounding(voice));
@@ -65,7 +65,7 @@ TEST_F(OpenAlDeviceTest, AClipRendersSoundForItsLengthThenSilence) {
     EXPECT_FALSE(device->IsVoiceSounding(voice));
 }
 
-TEST_F(OpenAlDeviceTest, PitchAndVolumeChangeWhatIsRendered) {
+TEST_F(OpenAlAudioDeviceTest, PitchAndVolumeChangeWhatIsRendered) {
     device->Play(voice, *tone, 1.0f, 1.0f, false);
     const auto normal = Render(0.5);
     device->Play(voice, *tone, 1.0f, 2.0f, false);
@@ -85,7 +85,7 @@ TEST_F(OpenAlDeviceTest, PitchAndVolumeChangeWhatIsRendered) {
     EXPECT_NEAR(after / before, 0.25, 0.03);
 }
 
-TEST_F(OpenAlDeviceTest, OneShotsOverlapThePlayingClipAndEachOther) {
+TEST_F(OpenAlAudioDeviceTest, OneShotsOverlapThePlayingClipAndEachOther) {
     const auto loop = engine::AudioClip::MakeTone("music", 2.0f, 220.0f, 0.3f);
     const auto chime = engine::AudioClip::MakeTone("chime", 0.1f, 1320.0f, 0.3f);
     device->Play(voice, *loop, 1.0f, 1.0f, true);
@@ -105,7 +105,7 @@ TEST_F(OpenAlDeviceTest, OneShotsOverlapThePlayingClipAndEachOther) {
     EXPECT_TRUE(device->IsVoiceSounding(voice));
 }
 
-TEST_F(OpenAlDeviceTest, StopSilencesTheClipAndItsOneShotsAndPauseHoldsThem) {
+TEST_F(OpenAlAudioDeviceTest, StopSilencesTheClipAndItsOneShotsAndPauseHoldsThem) {
     const auto loop = engine::AudioClip::MakeTone("music", 2.0f, 220.0f, 0.3f);
     device->Play(voice, *loop, 1.0f, 1.0f, true);
     device->PlayOneShot(voice, *tone, 1.0f, 1.0f);
@@ -124,7 +124,7 @@ TEST_F(OpenAlDeviceTest, StopSilencesTheClipAndItsOneShotsAndPauseHoldsThem) {
     EXPECT_FALSE(device->IsVoiceSounding(voice));
 }
 
-TEST_F(OpenAlDeviceTest, ClipsWithoutSamplesAndDestroyedVoicesAreQuiet) {
+TEST_F(OpenAlAudioDeviceTest, ClipsWithoutSamplesAndDestroyedVoicesAreQuiet) {
     const auto lengthOnly = std::make_shared<engine::AudioClip>("Music", 30.0f);
     device->Play(voice, *lengthOnly, 1.0f, 1.0f, true);
     EXPECT_LT(Rms(Render(0.1)), 1e-6);
@@ -136,7 +136,7 @@ TEST_F(OpenAlDeviceTest, ClipsWithoutSamplesAndDestroyedVoicesAreQuiet) {
 
 // A pause holds only what was sounding: a clip or one-shot that had ended stays ended when the
 // game goes on.
-TEST_F(OpenAlDeviceTest, GoingOnAfterAPauseRestartsNothingThatHadEnded) {
+TEST_F(OpenAlAudioDeviceTest, GoingOnAfterAPauseRestartsNothingThatHadEnded) {
     device->Play(voice, *tone, 1.0f, 1.0f, false);
     device->PlayOneShot(voice, *tone, 1.0f, 1.0f);
     Render(0.4);  // both end (0.25 s)
@@ -148,7 +148,7 @@ TEST_F(OpenAlDeviceTest, GoingOnAfterAPauseRestartsNothingThatHadEnded) {
 }
 
 // With every pooled source taken, a new one-shot cuts the one that has played longest.
-TEST_F(OpenAlDeviceTest, AOneShotPastThePoolCutsTheOldest) {
+TEST_F(OpenAlAudioDeviceTest, AOneShotPastThePoolCutsTheOldest) {
     const auto longClip = engine::AudioClip::MakeTone("long", 2.0f, 330.0f, 0.1f);
     const engine::VoiceId others = device->CreateVoice("Others");
     device->PlayOneShot(voice, *longClip, 1.0f, 1.0f);  // the oldest

@@ -3,7 +3,9 @@
 
 #include "player_fixture.h"
 
-TEST_F(PlayerTest, ResetAnimationStopsRunningAndGoesStraightToIdle) {
+using PlayerAnimationTest = PlayerTest;
+
+TEST_F(PlayerAnimationTest, ResetAnimationStopsRunningAndGoesStraightToIdle) {
     Press();
     RunFor(0.5f);
     ASSERT_EQ(animator().currentStateName(), "Run");
@@ -12,7 +14,7 @@ TEST_F(PlayerTest, ResetAnimationStopsRunningAndGoesStraightToIdle) {
     EXPECT_EQ(animator().currentStateName(), "Idle_Anim");
 }
 
-TEST_F(PlayerTest, FallAndHitWallRequestsSetTheirTriggers) {
+TEST_F(PlayerAnimationTest, FallAndHitWallRequestsSetTheirTriggers) {
     ASSERT_TRUE(character->SendMessage("PlayFallingAnimation"));
     ASSERT_TRUE(character->SendMessage("PlayHitWallAnimation"));
     EXPECT_TRUE(animator().GetBool("fall"));

@@ -11,7 +11,9 @@
 using engine::Vector2;
 using engine::Vector3;
 
-TEST_F(PlayerTest, HoldSwitchesTheRunAnimationOnAndReleaseSwitchesItOff) {
+using PlayerMovementTest = PlayerTest;
+
+TEST_F(PlayerMovementTest, HoldSwitchesTheRunAnimationOnAndReleaseSwitchesItOff) {
     Press();
     RunFor(0.5f);
     EXPECT_TRUE(animator().GetBool("moving"));
@@ -30,9 +32,9 @@ struct DragCase {
     float endX;
 };
 
-class RunnerDrag : public PlayerTest, public ::testing::WithParamInterface<DragCase> {};
+class PlayerMovementDrag : public PlayerTest, public ::testing::WithParamInterface<DragCase> {};
 
-TEST_P(RunnerDrag, MovesByTwiceTheRunwayWidthPerScreenWidthWithinTheLimits) {
+TEST_P(PlayerMovementDrag, MovesByTwiceTheRunwayWidthPerScreenWidthWithinTheLimits) {
     const DragCase& c = GetParam();
     player->transform().SetPosition({c.startX, 0, 0});
     const float from = c.pixels < 0 ? 1079.5f : 0.5f;  // the surface's right edge is not inside it
@@ -43,13 +45,13 @@ TEST_P(RunnerDrag, MovesByTwiceTheRunwayWidthPerScreenWidthWithinTheLimits) {
     EXPECT_EQ(playerPos().z, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayerMovement, RunnerDrag,
+INSTANTIATE_TEST_SUITE_P(PlayerMovementDrag, PlayerMovementDrag,
                          ::testing::Values(DragCase{"TenthOfTheScreen", 0.0f, 108.0f, 1.2f},
                                            DragCase{"ClampedAtTheUpperLimit", 0.0f, 324.0f, 3.0f},
                                            DragCase{"FullWidthLeftClampedAtTheLowerLimit", 3.0f, -1080.0f, -3.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PlayerTest, HoldAndDragDuringAWhipMoveNothingAndRunningResumesAfterIt) {
+TEST_F(PlayerMovementTest, HoldAndDragDuringAWhipMoveNothingAndRunningResumesAfterIt) {
     Tap();  // the whip starts
     ASSERT_TRUE(StepUntil([&] { return rec.Count("OnWhipHit") == 1; }));
     // A press after the hit frame cannot cancel any more: the whip plays to its end.
@@ -66,7 +68,7 @@ TEST_F(PlayerTest, HoldAndDragDuringAWhipMoveNothingAndRunningResumesAfterIt) {
     EXPECT_NEAR(playerPos().z, 3.0f * kDt, 1e-5f);
 }
 
-TEST_F(PlayerTest, ReactivatedRunnerRunsOncePerHeldFrame) {
+TEST_F(PlayerMovementTest, ReactivatedRunnerRunsOncePerHeldFrame) {
     player->SetActive(false);
     player->SetActive(true);
     Press();
@@ -75,7 +77,7 @@ TEST_F(PlayerTest, ReactivatedRunnerRunsOncePerHeldFrame) {
     EXPECT_NEAR(playerPos().z, holds * 3.0f * kDt, 1e-4f);
 }
 
-TEST_F(PlayerTest, FinishWalkStopsWithinOneFrameShortOfTheEndSpotAndAnnouncesOnce) {
+TEST_F(PlayerMovementTest, FinishWalkStopsWithinOneFrameShortOfTheEndSpotAndAnnouncesOnce) {
     player->transform().SetPosition({1.2f, 0, 100});
     const Vector3 start = playerPos();
     const Vector3 target{0, 0, 110};  // the end spot's x and z at the player's own height
@@ -113,7 +115,7 @@ TEST_F(PlayerTest, FinishWalkStopsWithinOneFrameShortOfTheEndSpotAndAnnouncesOnc
     EXPECT_NEAR(playerPos().z, expected.z, 1e-3f);
 }
 
-TEST_F(PlayerTest, FinishWalkFromTheEndSpotItselfArrivesAtOnce) {
+TEST_F(PlayerMovementTest, FinishWalkFromTheEndSpotItselfArrivesAtOnce) {
     player->transform().SetPosition({0, 0.5f, 110});
     const std::int64_t enter = EnterFinish();
     EXPECT_EQ(rec.FirstFrameOf("OnPlayerReachEndScenePosition"), enter);
@@ -121,7 +123,7 @@ TEST_F(PlayerTest, FinishWalkFromTheEndSpotItselfArrivesAtOnce) {
     EXPECT_FALSE(animator().GetBool("moving"));
 }
 
-TEST_F(PlayerTest, FinishWalkWithoutSpeedStandsOnTheEndSpotAtOnce) {
+TEST_F(PlayerMovementTest, FinishWalkWithoutSpeedStandsOnTheEndSpotAtOnce) {
     fields.Set(*movement, "m_movementSpeed", 0.0f);
     player->transform().SetPosition({1, 0, 100});
     const std::int64_t enter = EnterFinish();

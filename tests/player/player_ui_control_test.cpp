@@ -11,7 +11,9 @@ using engine::LogLevel;
 using engine::Vector2;
 using Strings = std::vector<std::string>;
 
-TEST_F(PlayerTest, PressHoldDragReleaseRaisesEventsInOrderAndMovesThePlayer) {
+using PlayerUIControlTest = PlayerTest;
+
+TEST_F(PlayerUIControlTest, PressHoldDragReleaseRaisesEventsInOrderAndMovesThePlayer) {
     const std::int64_t pressFrame = world.frameCount() + 1;
     Press({540, 960});
     RunFor(0.4f);
@@ -42,7 +44,7 @@ TEST_F(PlayerTest, PressHoldDragReleaseRaisesEventsInOrderAndMovesThePlayer) {
     EXPECT_FALSE(animator().GetBool("moving"));
 }
 
-TEST_F(PlayerTest, ShortPressRaisesOnlyThePressAndReleaseEvents) {
+TEST_F(PlayerUIControlTest, ShortPressRaisesOnlyThePressAndReleaseEvents) {
     Press();
     RunFor(0.1f);
     Release();
@@ -54,7 +56,7 @@ TEST_F(PlayerTest, ShortPressRaisesOnlyThePressAndReleaseEvents) {
     EXPECT_EQ(playerPos().z, 0.0f);
 }
 
-TEST_F(PlayerTest, ATouchTheSystemCancelsStopsTheRunWithoutATapOrAWhip) {
+TEST_F(PlayerUIControlTest, ATouchTheSystemCancelsStopsTheRunWithoutATapOrAWhip) {
     Press();
     RunFor(0.4f);  // running
     ASSERT_GT(rec.Count("OnInputHold"), 0u);
@@ -77,7 +79,7 @@ TEST_F(PlayerTest, ATouchTheSystemCancelsStopsTheRunWithoutATapOrAWhip) {
     EXPECT_EQ(rec.Count("OnWhipStart"), 1u);
 }
 
-TEST_F(PlayerTest, TapTimeZeroStillWaitsOneFrameBeforeTheHold) {
+TEST_F(PlayerUIControlTest, TapTimeZeroStillWaitsOneFrameBeforeTheHold) {
     settings->TapTime = 0.0f;
     Press();
     EXPECT_EQ(rec.seen, (Strings{"OnInputDown"}));
@@ -87,7 +89,7 @@ TEST_F(PlayerTest, TapTimeZeroStillWaitsOneFrameBeforeTheHold) {
     EXPECT_EQ(rec.Count("OnInputHold"), 2u);
 }
 
-TEST_F(PlayerTest, DragsAreViewportFractionsOfTheScreenWidthAlsoDuringTheTapWindow) {
+TEST_F(PlayerUIControlTest, DragsAreViewportFractionsOfTheScreenWidthAlsoDuringTheTapWindow) {
     Press({540, 960});
     MoveTo({486, 960});   // 54 px left
     MoveTo({486, 1060});  // straight up
@@ -98,7 +100,7 @@ TEST_F(PlayerTest, DragsAreViewportFractionsOfTheScreenWidthAlsoDuringTheTapWind
     EXPECT_NEAR(playerPos().x, -0.6f, 1e-5f);
 }
 
-TEST_F(PlayerTest, DragWithoutHandlersDoesNotNeedTheCamera) {
+TEST_F(PlayerUIControlTest, DragWithoutHandlersDoesNotNeedTheCamera) {
     rec.StopWatchingDrags();
     player->SetActive(false);  // the runner leaves OnInputDrag
     camera->SetActive(false);
@@ -115,7 +117,7 @@ TEST_F(PlayerTest, DragWithoutHandlersDoesNotNeedTheCamera) {
     EXPECT_EQ(playerPos().x, 0.0f);
 }
 
-TEST_F(PlayerTest, SeveralPointersAreNotToldApart) {
+TEST_F(PlayerUIControlTest, SeveralPointersAreNotToldApart) {
     Press({300, 960}, 0);
     RunFor(0.3f);
     Press({700, 960}, 1);  // opens the tap window again and starts a second hold routine

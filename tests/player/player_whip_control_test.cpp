@@ -16,7 +16,9 @@ using engine::SceneObject;
 using engine::Vector3;
 using Strings = std::vector<std::string>;
 
-TEST_F(PlayerTest, ShortTapWhipsWithTheSwingThenTheStrikeThenTheHitSound) {
+using PlayerWhipControlTest = PlayerTest;
+
+TEST_F(PlayerWhipControlTest, ShortTapWhipsWithTheSwingThenTheStrikeThenTheHitSound) {
     Tap();
     EXPECT_EQ(rec.Count("OnWhipStart"), 1u);
     EXPECT_EQ(animator().currentStateName(), "Whip");
@@ -34,7 +36,7 @@ TEST_F(PlayerTest, ShortTapWhipsWithTheSwingThenTheStrikeThenTheHitSound) {
     EXPECT_EQ(rec.Count("OnWhipStart"), 2u);
 }
 
-TEST_F(PlayerTest, ReleaseWhileTheWhipSwingsOnlyClearsTheSeenPress) {
+TEST_F(PlayerWhipControlTest, ReleaseWhileTheWhipSwingsOnlyClearsTheSeenPress) {
     Tap();
     Tap();  // during the swing
     RunUntilWhipEnds();
@@ -42,7 +44,7 @@ TEST_F(PlayerTest, ReleaseWhileTheWhipSwingsOnlyClearsTheSeenPress) {
     EXPECT_EQ(rec.Count("OnWhipEnd"), 1u);
 }
 
-TEST_F(PlayerTest, HoldBeforeTheHitCancelsAndTheNextReleaseReArmsWithoutWhipping) {
+TEST_F(PlayerWhipControlTest, HoldBeforeTheHitCancelsAndTheNextReleaseReArmsWithoutWhipping) {
     Tap();
     Press();
     ASSERT_TRUE(StepUntil([&] { return rec.Count("OnWhipEnd") == 1; }, 30));
@@ -61,7 +63,7 @@ TEST_F(PlayerTest, HoldBeforeTheHitCancelsAndTheNextReleaseReArmsWithoutWhipping
     EXPECT_EQ(rec.Count("OnWhipStart"), 2u);
 }
 
-TEST_F(PlayerTest, CancelledWhipReArmsAfterItsCoolDown) {
+TEST_F(PlayerWhipControlTest, CancelledWhipReArmsAfterItsCoolDown) {
     Tap();
     Press();
     ASSERT_TRUE(StepUntil([&] { return rec.Count("OnWhipEnd") == 1; }, 30));
@@ -70,7 +72,7 @@ TEST_F(PlayerTest, CancelledWhipReArmsAfterItsCoolDown) {
     EXPECT_EQ(rec.Count("OnWhipStart"), 2u);
 }
 
-TEST_F(PlayerTest, HoldAfterTheHitChangesNothing) {
+TEST_F(PlayerWhipControlTest, HoldAfterTheHitChangesNothing) {
     Tap();
     ASSERT_TRUE(StepUntil([&] { return rec.Count("OnWhipHit") == 1; }));
     Press();
@@ -107,7 +109,7 @@ const BoxCase kBoxCases[] = {
 };
 }  // namespace
 
-TEST_F(PlayerTest, StrikeBreaksWhatTouchesTheHitBoxInTheHitLayers) {
+TEST_F(PlayerWhipControlTest, StrikeBreaksWhatTouchesTheHitBoxInTheHitLayers) {
     player->transform().SetPosition({0, 1, 10});
     PlayerHairControl::OnHairLengthUpdate.Raise({0, 1, 12});
     EXPECT_EQ(hairTip->transform().position(), Vector3(0, 1, 12));
@@ -122,7 +124,7 @@ TEST_F(PlayerTest, StrikeBreaksWhatTouchesTheHitBoxInTheHitLayers) {
         EXPECT_EQ(targets[i]->breaks, kBoxCases[i].breaks) << kBoxCases[i].name;
 }
 
-TEST_F(PlayerTest, StrikeCallsBreakOncePerColliderFound) {
+TEST_F(PlayerWhipControlTest, StrikeCallsBreakOncePerColliderFound) {
     player->transform().SetPosition({0, 1, 10});
     PlayerHairControl::OnHairLengthUpdate.Raise({0, 1, 12});
     SceneObject& enemy = AddTarget("Enemy", {0, 0.75f, 12});
@@ -136,7 +138,7 @@ TEST_F(PlayerTest, StrikeCallsBreakOncePerColliderFound) {
     EXPECT_EQ(wallBreaks->breaks, 1);
 }
 
-TEST_F(PlayerTest, TipBehindThePlayerStrikesTheMirroredBox) {
+TEST_F(PlayerWhipControlTest, TipBehindThePlayerStrikesTheMirroredBox) {
     // Negative half extents count by their size: the box runs from the player back to 2.4 times
     // the tip's distance behind it (z 5.2 to 10 here).
     player->transform().SetPosition({0, 1, 10});
@@ -149,7 +151,7 @@ TEST_F(PlayerTest, TipBehindThePlayerStrikesTheMirroredBox) {
     EXPECT_EQ(ahead->breaks, 0);
 }
 
-TEST_F(PlayerTest, HitEffectShowsAtTheMarkerWhetherOrNotAnythingWasHit) {
+TEST_F(PlayerWhipControlTest, HitEffectShowsAtTheMarkerWhetherOrNotAnythingWasHit) {
     PlayerHairControl::OnHairLengthUpdate.Raise({0.5f, 1.5f, 4});
     Tap();
     ASSERT_TRUE(StepUntil([&] { return rec.Count("OnWhipHit") == 1; }));
@@ -158,14 +160,14 @@ TEST_F(PlayerTest, HitEffectShowsAtTheMarkerWhetherOrNotAnythingWasHit) {
     EXPECT_EQ(effects[0]->transform().position(), Vector3(0.5f, 1.5f, 4));
 }
 
-TEST_F(PlayerTest, FinishDisarmsTheWhip) {
+TEST_F(PlayerWhipControlTest, FinishDisarmsTheWhip) {
     EnterFinish();
     Tap();
     Tap();
     EXPECT_EQ(rec.Count("OnWhipStart"), 0u);
 }
 
-TEST_F(PlayerTest, WhipInProgressAtTheFinishReArmsAtItsEnd) {
+TEST_F(PlayerWhipControlTest, WhipInProgressAtTheFinishReArmsAtItsEnd) {
     Tap();
     EnterFinish();
     RunUntilWhipEnds();
@@ -173,7 +175,7 @@ TEST_F(PlayerTest, WhipInProgressAtTheFinishReArmsAtItsEnd) {
     EXPECT_EQ(rec.Count("OnWhipStart"), 2u);
 }
 
-TEST_F(PlayerTest, StrikeWithoutAHairTipMarkerIsAnErrorAndBreaksNothing) {
+TEST_F(PlayerWhipControlTest, StrikeWithoutAHairTipMarkerIsAnErrorAndBreaksNothing) {
     fields.Set(*whip, "m_hairTipEdgeTransform", nullptr);
     auto* target = AddTarget("Target", {0, 0.75f, 1}).AddComponent<CountingBreakable>();
     Tap();

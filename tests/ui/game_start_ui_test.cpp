@@ -15,9 +15,9 @@ using Velmora::UI::GameStartUIModel;
 namespace ui_test {
 namespace {
 
-class StartScreenTest : public ScreensTest {
+class GameStartUIControllerTest : public ScreensTest {
 protected:
-    StartScreenTest() {
+    GameStartUIControllerTest() {
         modelTemplate = &ModelTemplate<GameStartUIModel>("Start Screen", parts);
         modelTemplate->StartButton = &TemplateButton("Start", *parts.display, {0, -400});
 
@@ -33,7 +33,7 @@ protected:
         Step();
         screen = LiveModel<GameStartUIModel>();
     }
-    ~StartScreenTest() override {
+    ~GameStartUIControllerTest() override {
         GameStartUIController::OnGameStart.Unsubscribe<&RaiseCounter::OnRaised>(&gameStarts);
     }
 
@@ -44,7 +44,7 @@ protected:
     RaiseCounter gameStarts;
 };
 
-TEST_F(StartScreenTest, AfterOneFrameTheScreenIsShownOnTopWithAClearCover) {
+TEST_F(GameStartUIControllerTest, AfterOneFrameTheScreenIsShownOnTopWithAClearCover) {
     ASSERT_NE(screen, nullptr);
     EXPECT_NE(&screen->sceneObject(), parts.root);
     EXPECT_TRUE(Shown(*screen));
@@ -59,7 +59,7 @@ TEST_F(StartScreenTest, AfterOneFrameTheScreenIsShownOnTopWithAClearCover) {
     EXPECT_EQ(log.records().size(), 0u);
 }
 
-TEST_F(StartScreenTest, OneClickHidesTheScreenThenAsksForTheLevelThenReportsOneStart) {
+TEST_F(GameStartUIControllerTest, OneClickHidesTheScreenThenAsksForTheLevelThenReportsOneStart) {
     ASSERT_NE(screen, nullptr);
     bool hiddenAtReport = false;
     std::string loadAtReport;
@@ -89,7 +89,7 @@ TEST_F(StartScreenTest, OneClickHidesTheScreenThenAsksForTheLevelThenReportsOneS
     EXPECT_EQ(Reports("MissionStarted").size(), 1u);
 }
 
-TEST_F(StartScreenTest, ASecondTapInTheSameFrameFindsTheButtonGone) {
+TEST_F(GameStartUIControllerTest, ASecondTapInTheSameFrameFindsTheButtonGone) {
     ASSERT_NE(screen, nullptr);
     const auto corners = screen->StartButton->GetComponent<engine::RectTransform>()->GetWorldCorners();
     const engine::Vector2 at{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
@@ -101,7 +101,7 @@ TEST_F(StartScreenTest, ASecondTapInTheSameFrameFindsTheButtonGone) {
     EXPECT_EQ(Reports("MissionStarted").size(), 1u);
 }
 
-TEST_F(StartScreenTest, WithoutAnalyticsTheClickStillHidesAndLoadsAndSaysWhatIsMissing) {
+TEST_F(GameStartUIControllerTest, WithoutAnalyticsTheClickStillHidesAndLoadsAndSaysWhatIsMissing) {
     ASSERT_NE(screen, nullptr);
     world.DestroyImmediate(*world.Find("Analytics"));
     ASSERT_EQ(VrexManager::Instance(), nullptr);

@@ -27,9 +27,9 @@ constexpr Vector2 kIconCentre{-440, 860};
 // A world point straight ahead of the camera: the screen's centre.
 constexpr Vector3 kAhead{0, 0, 10};
 
-class HudTest : public ScreensTest {
+class InGameUIControllerTest : public ScreensTest {
 protected:
-    HudTest() {
+    InGameUIControllerTest() {
         modelTemplate = &ModelTemplate<InGameUIModel>("HUD", parts);
         SceneObject& display = *parts.display;
         const RectSpec topLeft{{0, 1}, {0, 1}, {100, -100}, {80, 80}};
@@ -86,7 +86,7 @@ protected:
     double createdAt = 0.0;
 };
 
-TEST_F(HudTest, TheCounterShowsTheStoredTotalWhenTheHudIsCreated) {
+TEST_F(InGameUIControllerTest, TheCounterShowsTheStoredTotalWhenTheHudIsCreated) {
     CreateHud();
     EXPECT_EQ(Counter(), "0");
     EXPECT_TRUE(Shown(*hud));  // visible as authored; the HUD never calls ShowUI
@@ -97,7 +97,7 @@ TEST_F(HudTest, TheCounterShowsTheStoredTotalWhenTheHudIsCreated) {
     EXPECT_EQ(Counter(), "10");
 }
 
-TEST_F(HudTest, FourCoinsBurstOneAfterTheOtherThenFlyToTheCounterOnTheDefaultTimetable) {
+TEST_F(InGameUIControllerTest, FourCoinsBurstOneAfterTheOtherThenFlyToTheCounterOnTheDefaultTimetable) {
     CreateHud();
     Step(10);
     const double t0 = world.timeAsDouble();
@@ -177,7 +177,7 @@ TEST_F(HudTest, FourCoinsBurstOneAfterTheOtherThenFlyToTheCounterOnTheDefaultTim
     for (std::size_t i = 0; i < pickups.size(); ++i) EXPECT_NEAR(pickups[i], tracks[i].arrival, 1e-6);
 }
 
-TEST_F(HudTest, TheCounterRisesByOnePerArrivingCoinFromTheStoredTotal) {
+TEST_F(InGameUIControllerTest, TheCounterRisesByOnePerArrivingCoinFromTheStoredTotal) {
     store.SetInt("CoinsCount", 10);
     CreateHud();
     EXPECT_EQ(Counter(), "10");
@@ -192,7 +192,7 @@ TEST_F(HudTest, TheCounterRisesByOnePerArrivingCoinFromTheStoredTotal) {
     EXPECT_EQ(store.GetInt("CoinsCount", -1), 13);
 }
 
-TEST_F(HudTest, ACoinAppearsOverTheWorldPointsPlaceOnTheScreen) {
+TEST_F(InGameUIControllerTest, ACoinAppearsOverTheWorldPointsPlaceOnTheScreen) {
     CreateHud();
     const Vector3 enemy{2, 1, 10};
     Announce(enemy, 1);
@@ -204,7 +204,7 @@ TEST_F(HudTest, ACoinAppearsOverTheWorldPointsPlaceOnTheScreen) {
     EXPECT_NEAR(placed.y, screenPoint.y, 1e-2f);
 }
 
-TEST_F(HudTest, CoinsStillInFlightAreCountedAfterTheRunHasEnded) {
+TEST_F(InGameUIControllerTest, CoinsStillInFlightAreCountedAfterTheRunHasEnded) {
     CreateHud();
     Announce(kAhead, 2);
     RunUntil(createdAt + 1.0);
@@ -219,7 +219,7 @@ TEST_F(HudTest, CoinsStillInFlightAreCountedAfterTheRunHasEnded) {
     EXPECT_TRUE(ShownCoins().empty());  // both back in the pool
 }
 
-TEST_F(HudTest, AnnouncementsThatGiveNoCoinShowNothingAndCountNothing) {
+TEST_F(InGameUIControllerTest, AnnouncementsThatGiveNoCoinShowNothingAndCountNothing) {
     struct Case {
         const char* name;
         int count;
@@ -262,9 +262,9 @@ struct TutorialCase {
     std::vector<Beat> beats;
 };
 
-class HudTutorialTest : public HudTest, public ::testing::WithParamInterface<TutorialCase> {};
+class InGameUIControllerTutorialTest : public InGameUIControllerTest, public ::testing::WithParamInterface<TutorialCase> {};
 
-TEST_P(HudTutorialTest, TextsFollowTheTriggerKnockOutsAndTheirDuration) {
+TEST_P(InGameUIControllerTutorialTest, TextsFollowTheTriggerKnockOutsAndTheirDuration) {
     CreateHud();
     for (const Beat& beat : GetParam().beats) {
         RunUntil(createdAt + beat.at);
@@ -276,8 +276,7 @@ TEST_P(HudTutorialTest, TextsFollowTheTriggerKnockOutsAndTheirDuration) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, HudTutorialTest,
+INSTANTIATE_TEST_SUITE_P(InGameUIControllerTutorialTest, InGameUIControllerTutorialTest,
     ::testing::Values(
         TutorialCase{"HoldTextGoesAfterFiveSeconds",
                      {{0, Act::Check, true, false}, {4.9, Act::Check, true, false}, {5.1, Act::Check, false, false}}},
@@ -307,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Screen conversion --------------------------------------------------------------------------
 
-TEST_F(HudTest, ConvertWorldPosToUIAnchoredPosScalesTheViewportPointByTheReferenceResolution) {
+TEST_F(InGameUIControllerTest, ConvertWorldPosToUIAnchoredPosScalesTheViewportPointByTheReferenceResolution) {
     struct Case {
         Vector2 reference;
         Vector2 expected;

@@ -61,21 +61,21 @@ void FrameController::Reflect(engine::TypeBuilder<FrameController>& type) {
 
 namespace {
 
-class FrameworkTest;
+class MVCUIControllerTest;
 
 // A fade target: how to start a fade on it and how to read and poke its alpha.
 struct FadeTarget {
     const char* name;
     void (*start)(FrameController&, float, float, float, MVCUIController::PostFadeFunction);
-    float (*read)(const FrameworkTest&);
-    void (*write)(FrameworkTest&, float);
+    float (*read)(const MVCUIControllerTest&);
+    void (*write)(MVCUIControllerTest&, float);
 };
 
-class FrameworkTest : public ScreensTest {
+class MVCUIControllerTest : public ScreensTest {
 protected:
     static constexpr float kFrame = 0.25f;
 
-    FrameworkTest() {
+    MVCUIControllerTest() {
         modelTemplate = &ModelTemplate<FrameModel>("Frame Screen", parts);
         world.CreateScene("Screens");
         AddSceneServices();
@@ -106,14 +106,14 @@ protected:
              [](FrameController& c, float t, float a, float b, MVCUIController::PostFadeFunction f) {
                  c.FadeUI(t, a, b, std::move(f));
              },
-             [](const FrameworkTest& f) { return f.ScreenAlpha(); },
-             [](FrameworkTest& f, float a) { f.SetScreenAlpha(a); }},
+             [](const MVCUIControllerTest& f) { return f.ScreenAlpha(); },
+             [](MVCUIControllerTest& f, float a) { f.SetScreenAlpha(a); }},
             {"black cover",
              [](FrameController& c, float t, float a, float b, MVCUIController::PostFadeFunction f) {
                  c.FadeToBlack(t, a, b, std::move(f));
              },
-             [](const FrameworkTest& f) { return f.CoverAlpha(); },
-             [](FrameworkTest& f, float a) { f.SetCoverAlpha(a); }},
+             [](const MVCUIControllerTest& f) { return f.CoverAlpha(); },
+             [](MVCUIControllerTest& f, float a) { f.SetCoverAlpha(a); }},
         };
     }
 
@@ -126,7 +126,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FrameworkTest, ControllerCreatesItsScreenBeforeTheFirstFrame) {
+TEST_F(MVCUIControllerTest, ControllerCreatesItsScreenBeforeTheFirstFrame) {
     FrameView* view = controller->view();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(controller->model(), nullptr);
@@ -155,7 +155,7 @@ TEST_F(FrameworkTest, ControllerCreatesItsScreenBeforeTheFirstFrame) {
     EXPECT_EQ(log.records().size(), 0u);
 }
 
-TEST_F(FrameworkTest, CreateWithoutCallbackStillCreatesAndInitialisesTheView) {
+TEST_F(MVCUIControllerTest, CreateWithoutCallbackStillCreatesAndInitialisesTheView) {
     const std::size_t before = canvasObject->transform().children().size();
     FrameView::Create(canvas, modelTemplate);
     ASSERT_EQ(canvasObject->transform().children().size(), before + 1);
@@ -172,7 +172,7 @@ TEST_F(FrameworkTest, CreateWithoutCallbackStillCreatesAndInitialisesTheView) {
     EXPECT_EQ(created->UIModel(), copy);
 }
 
-TEST_F(FrameworkTest, CreateWithoutTemplateOrCanvasMakesNothingAndSaysWhy) {
+TEST_F(MVCUIControllerTest, CreateWithoutTemplateOrCanvasMakesNothingAndSaysWhy) {
     const std::size_t objects = world.objectCount();
     bool called = false;
     FrameView::Create(canvas, nullptr, [&](FrameView&) { called = true; });
@@ -183,7 +183,7 @@ TEST_F(FrameworkTest, CreateWithoutTemplateOrCanvasMakesNothingAndSaysWhy) {
     EXPECT_EQ(LogLines(engine::LogLevel::Error, "ui_test.FrameView: no canvas"), 1u);
 }
 
-TEST_F(FrameworkTest, ShowUIPlacesTheScreenAtItsSiblingIndex) {
+TEST_F(MVCUIControllerTest, ShowUIPlacesTheScreenAtItsSiblingIndex) {
     struct Case {
         int siblingIndex;
         int expected;  // -1: the last child
@@ -199,7 +199,7 @@ TEST_F(FrameworkTest, ShowUIPlacesTheScreenAtItsSiblingIndex) {
     }
 }
 
-TEST_F(FrameworkTest, HideUIHidesAndClearsTheCoverButARunningBlackFadeWritesOn) {
+TEST_F(MVCUIControllerTest, HideUIHidesAndClearsTheCoverButARunningBlackFadeWritesOn) {
     controller->view()->SetBlackScreenAlpha(0.8f);
     controller->HideUI();
     EXPECT_FALSE(Shown(*controller->model()));
@@ -216,7 +216,7 @@ TEST_F(FrameworkTest, HideUIHidesAndClearsTheCoverButARunningBlackFadeWritesOn) 
     EXPECT_EQ(CoverAlpha(), 0.5f);
 }
 
-TEST_F(FrameworkTest, ViewAlphaOperationsEaseFromTheCurrentValueAndKeepTheCoverColour) {
+TEST_F(MVCUIControllerTest, ViewAlphaOperationsEaseFromTheCurrentValueAndKeepTheCoverColour) {
     FrameView& view = *controller->view();
     view.SetModelGroupAlpha(0.0f);
     view.FadeLerpUI(0.5f, 1.0f, 1.0f);
@@ -239,7 +239,7 @@ TEST_F(FrameworkTest, ViewAlphaOperationsEaseFromTheCurrentValueAndKeepTheCoverC
     EXPECT_EQ(&canvasObject->transform().children().back()->sceneObject(), &controller->model()->sceneObject());
 }
 
-TEST_F(FrameworkTest, FadeAppliesOneStepPerFrameThenTheTargetAgainAndTheCallback) {
+TEST_F(MVCUIControllerTest, FadeAppliesOneStepPerFrameThenTheTargetAgainAndTheCallback) {
     for (const FadeTarget& target : Targets()) {
         SCOPED_TRACE(target.name);
         int calls = 0;
@@ -260,7 +260,7 @@ TEST_F(FrameworkTest, FadeAppliesOneStepPerFrameThenTheTargetAgainAndTheCallback
     }
 }
 
-TEST_F(FrameworkTest, FadeOfNoTimeAppliesTheTargetAtOnceAndCallsBackNextFrame) {
+TEST_F(MVCUIControllerTest, FadeOfNoTimeAppliesTheTargetAtOnceAndCallsBackNextFrame) {
     for (const FadeTarget& target : Targets()) {
         SCOPED_TRACE(target.name);
         int calls = 0;
@@ -274,7 +274,7 @@ TEST_F(FrameworkTest, FadeOfNoTimeAppliesTheTargetAtOnceAndCallsBackNextFrame) {
     }
 }
 
-TEST_F(FrameworkTest, FadeToBlackStopsTheRunningBlackFadeWhoseCallbackIsNeverCalled) {
+TEST_F(MVCUIControllerTest, FadeToBlackStopsTheRunningBlackFadeWhoseCallbackIsNeverCalled) {
     int first = 0;
     int second = 0;
     controller->FadeToBlack(1.0f, 0.0f, 1.0f, [&] { ++first; });
@@ -288,7 +288,7 @@ TEST_F(FrameworkTest, FadeToBlackStopsTheRunningBlackFadeWhoseCallbackIsNeverCal
     EXPECT_EQ(CoverAlpha(), 0.0f);
 }
 
-TEST_F(FrameworkTest, FadeOutFromBlackStartsFromFullCoverWhateverTheCoverShows) {
+TEST_F(MVCUIControllerTest, FadeOutFromBlackStartsFromFullCoverWhateverTheCoverShows) {
     SetCoverAlpha(0.3f);
     int calls = 0;
     controller->FadeOutFromBlack(1.0f, [&] { ++calls; });
@@ -298,7 +298,7 @@ TEST_F(FrameworkTest, FadeOutFromBlackStartsFromFullCoverWhateverTheCoverShows) 
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(FrameworkTest, TwoScreenFadesBothRunToTheirEnd) {
+TEST_F(MVCUIControllerTest, TwoScreenFadesBothRunToTheirEnd) {
     int first = 0;
     int second = 0;
     controller->FadeUI(0.5f, 0.0f, 1.0f, [&] { ++first; });
@@ -309,7 +309,7 @@ TEST_F(FrameworkTest, TwoScreenFadesBothRunToTheirEnd) {
     EXPECT_EQ(ScreenAlpha(), 0.0f);  // the longer one wrote last
 }
 
-TEST_F(FrameworkTest, FadeWithoutAFunctionLogsAnErrorWhenItEnds) {
+TEST_F(MVCUIControllerTest, FadeWithoutAFunctionLogsAnErrorWhenItEnds) {
     controller->FadeUI(0.0f, 0.0f, 1.0f, {});
     controller->FadeToBlack(0.0f, 0.0f, 1.0f, nullptr);
     EXPECT_EQ(LogLines(engine::LogLevel::Error, "without a PostFadeFunction"), 0u);
@@ -320,7 +320,7 @@ TEST_F(FrameworkTest, FadeWithoutAFunctionLogsAnErrorWhenItEnds) {
     EXPECT_EQ(CoverAlpha(), 1.0f);
 }
 
-TEST_F(FrameworkTest, SetParentMovesTheScreenKeepingItsLocalPlacement) {
+TEST_F(MVCUIControllerTest, SetParentMovesTheScreenKeepingItsLocalPlacement) {
     SceneObject& holder = world.CreateObject("Holder");
     holder.transform().SetPosition({100, 0, 0});
     const engine::Vector3 local = controller->model()->transform().localPosition();
@@ -329,7 +329,7 @@ TEST_F(FrameworkTest, SetParentMovesTheScreenKeepingItsLocalPlacement) {
     EXPECT_EQ(controller->model()->transform().localPosition(), local);
 }
 
-TEST_F(FrameworkTest, DestroyRemovesTheViewAndItsModelCopyAtTheEndOfTheFrame) {
+TEST_F(MVCUIControllerTest, DestroyRemovesTheViewAndItsModelCopyAtTheEndOfTheFrame) {
     engine::Ref<FrameView> view = controller->view();
     engine::Ref<FrameModel> model = controller->model();
     view->Destroy();

@@ -17,9 +17,9 @@ namespace {
 
 constexpr const char* kMusic = "BGM_default loop";
 
-class ResultScreenTest : public ScreensTest {
+class PostGameUIControllerTest : public ScreensTest {
 protected:
-    ResultScreenTest() {
+    PostGameUIControllerTest() {
         modelTemplate = &ModelTemplate<PostGameUIModel>("Result Screen", parts);
         modelTemplate->RestartButton = &TemplateButton("Restart", *parts.display, {0, -300});
         modelTemplate->NextLevelButton = &TemplateButton("Next Level", *parts.display, {0, -600});
@@ -44,7 +44,7 @@ protected:
         Step();
         screen = LiveModel<PostGameUIModel>();
     }
-    ~ResultScreenTest() override {
+    ~PostGameUIControllerTest() override {
         PostGameUIController::OnNextLevel.Unsubscribe<&RaiseCounter::OnRaised>(&nextLevels);
         PostGameUIController::OnLevelRestart.Unsubscribe<&RaiseCounter::OnRaised>(&restarts);
     }
@@ -61,7 +61,7 @@ protected:
     RaiseCounter restarts;
 };
 
-TEST_F(ResultScreenTest, WaitsHiddenWithAClearCoverThroughTheRun) {
+TEST_F(PostGameUIControllerTest, WaitsHiddenWithAClearCoverThroughTheRun) {
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(Shown(*screen));
     EXPECT_EQ(screen->blackScreen->color.a, 0.0f);
@@ -78,9 +78,9 @@ struct Outcome {
     const char* key;
 };
 
-class ResultOutcomeTest : public ResultScreenTest, public ::testing::WithParamInterface<Outcome> {};
+class PostGameUIControllerOutcomeTest : public PostGameUIControllerTest, public ::testing::WithParamInterface<Outcome> {};
 
-TEST_P(ResultOutcomeTest, TheEndOfTheRunShowsTheScreenReportsOnceThenShowsTheSplash) {
+TEST_P(PostGameUIControllerOutcomeTest, TheEndOfTheRunShowsTheScreenReportsOnceThenShowsTheSplash) {
     ASSERT_NE(screen, nullptr);
     const Outcome& outcome = GetParam();
     world.CreateObject("Drawn Later", &canvasObject->transform());
@@ -105,12 +105,12 @@ TEST_P(ResultOutcomeTest, TheEndOfTheRunShowsTheScreenReportsOnceThenShowsTheSpl
     EXPECT_FALSE(splashAtReport);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, ResultOutcomeTest,
+INSTANTIATE_TEST_SUITE_P(PostGameUIControllerOutcomeTest, PostGameUIControllerOutcomeTest,
                          ::testing::Values(Outcome{"Victory", true, "MissionCompleted", "Game 1 Victory"},
                                            Outcome{"Defeat", false, "MissionFailed", "Game 1 Fails"}),
                          [](const ::testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
 
-TEST_F(ResultScreenTest, AnEndReportedTwiceLeavesBothSplashesShown) {
+TEST_F(PostGameUIControllerTest, AnEndReportedTwiceLeavesBothSplashesShown) {
     EndSceneDirectorController::OnEndSceneFinish.Raise(true);
     EndSceneDirectorController::OnEndSceneFinish.Raise(false);
     EXPECT_TRUE(SuccessShown());
@@ -119,14 +119,14 @@ TEST_F(ResultScreenTest, AnEndReportedTwiceLeavesBothSplashesShown) {
     EXPECT_EQ(Reports("MissionFailed").size(), 1u);
 }
 
-class ResultButtonTest : public ResultScreenTest, public ::testing::WithParamInterface<const char*> {
+class PostGameUIControllerButtonTest : public PostGameUIControllerTest, public ::testing::WithParamInterface<const char*> {
 protected:
     engine::Button& Pressed() {
         return std::string(GetParam()) == "Restart" ? *screen->RestartButton : *screen->NextLevelButton;
     }
 };
 
-TEST_P(ResultButtonTest, ReportsOneStartThenRestartsTheMusicThenReloadsTheLevel) {
+TEST_P(PostGameUIControllerButtonTest, ReportsOneStartThenRestartsTheMusicThenReloadsTheLevel) {
     ASSERT_NE(screen, nullptr);
     EndSceneDirectorController::OnEndSceneFinish.Raise(true);
     audio.Clear();
@@ -170,10 +170,10 @@ TEST_P(ResultButtonTest, ReportsOneStartThenRestartsTheMusicThenReloadsTheLevel)
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, ResultButtonTest, ::testing::Values("Restart", "NextLevel"),
+INSTANTIATE_TEST_SUITE_P(PostGameUIControllerButtonTest, PostGameUIControllerButtonTest, ::testing::Values("Restart", "NextLevel"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-TEST_F(ResultScreenTest, WithoutAnalyticsTheEndAndTheButtonsStillWorkAndSayWhatIsMissing) {
+TEST_F(PostGameUIControllerTest, WithoutAnalyticsTheEndAndTheButtonsStillWorkAndSayWhatIsMissing) {
     world.DestroyImmediate(*world.Find("Analytics"));
     EndSceneDirectorController::OnEndSceneFinish.Raise(false);
     EXPECT_TRUE(Shown(*screen));

@@ -24,9 +24,9 @@ using engine::Vector3;
 namespace hair_test {
 namespace {
 
-class HairChain : public ::testing::Test {
+class HairComponentBuilderTest : public ::testing::Test {
 protected:
-    HairChain() { world.CreateScene("Game_Scene"); }
+    HairComponentBuilderTest() { world.CreateScene("Game_Scene"); }
 
     // p_count nested nodes under p_parent (none: a root), each with a body unless told not.
     std::vector<SceneObject*> Chain(int p_count, SceneObject* p_parent = nullptr, int p_withoutBody = -1) {
@@ -53,7 +53,7 @@ protected:
 
 }  // namespace
 
-TEST_F(HairChain, BuildHairJoinsEachNodeToTheBodyAbove) {
+TEST_F(HairComponentBuilderTest, BuildHairJoinsEachNodeToTheBodyAbove) {
     std::vector<SceneObject*> nodes = Chain(5);
     auto* builder = nodes[0]->AddComponent<HairComponentBuilder>();
     EXPECT_TRUE(nodes[0]->SendMessage("BuildHair"));  // as the content tool calls it
@@ -72,7 +72,7 @@ TEST_F(HairChain, BuildHairJoinsEachNodeToTheBodyAbove) {
     for (SceneObject* n : nodes) EXPECT_EQ(Joints(*n).size(), 2u);
 }
 
-TEST_F(HairChain, OnlyTheFirstChildCarriesTheChainOn) {
+TEST_F(HairComponentBuilderTest, OnlyTheFirstChildCarriesTheChainOn) {
     std::vector<SceneObject*> first = Chain(2);
     std::vector<SceneObject*> second = Chain(2, first[0]);  // the top node's second child
     first[0]->AddComponent<HairComponentBuilder>()->BuildHair();
@@ -81,14 +81,14 @@ TEST_F(HairChain, OnlyTheFirstChildCarriesTheChainOn) {
     for (SceneObject* n : second) EXPECT_TRUE(Joints(*n).empty());
 }
 
-TEST_F(HairChain, ANodeWithoutABodyLeavesTheJointBelowItAnchoredToTheWorld) {
+TEST_F(HairComponentBuilderTest, ANodeWithoutABodyLeavesTheJointBelowItAnchoredToTheWorld) {
     std::vector<SceneObject*> nodes = Chain(3, nullptr, 1);
     nodes[0]->AddComponent<HairComponentBuilder>()->BuildHair();
     EXPECT_EQ(Joints(*nodes[1])[0]->connectedBody.get(), nodes[0]->GetComponent<Rigidbody>());
     EXPECT_FALSE(Joints(*nodes[2])[0]->connectedBody);
 }
 
-TEST_F(HairChain, TheLineFollowsTheJointsAtEveryFixedStep) {
+TEST_F(HairComponentBuilderTest, TheLineFollowsTheJointsAtEveryFixedStep) {
     std::vector<SceneObject*> joints = Chain(3);
     joints[0]->transform().SetPosition({1.0f, 2.0f, 3.0f});
     SceneObject& hairObject = world.CreateObject("Hair Line");
@@ -118,7 +118,7 @@ TEST_F(HairChain, TheLineFollowsTheJointsAtEveryFixedStep) {
 
 // A built chain whose lower nodes carry loose bodies: the top node rides on the head, the rest
 // hang and swing from it, each held at its length and within its bend.
-TEST_F(HairChain, LooseNodesSwingFromTheAnchorWithinTheirLengthAndBend) {
+TEST_F(HairComponentBuilderTest, LooseNodesSwingFromTheAnchorWithinTheirLengthAndBend) {
     SceneObject& head = world.CreateObject("Head");
     head.transform().SetPosition({0, 2, 0});
     head.SetActive(false);
@@ -178,7 +178,7 @@ TEST_F(HairChain, LooseNodesSwingFromTheAnchorWithinTheirLengthAndBend) {
     EXPECT_GT(line->GetPosition(4).x, 1.0f);
 }
 
-TEST_F(HairChain, RefreshLayerNumbersTheNamedLayer) {
+TEST_F(HairComponentBuilderTest, RefreshLayerNumbersTheNamedLayer) {
     auto* renderer = world.CreateObject("Hair Line").AddComponent<HairRenderer>();
     renderer->LayerName = "UI";
     EXPECT_TRUE(renderer->sceneObject().SendMessage("RefreshLayer"));

@@ -19,9 +19,9 @@ struct AffirmCase {
     std::vector<int> shownAt;  // 1-based pickup numbers
 };
 
-class HairAffirmation : public HairLevel, public ::testing::WithParamInterface<AffirmCase> {};
+class PlayerCollectingAffirmation : public HairLevel, public ::testing::WithParamInterface<AffirmCase> {};
 
-TEST_P(HairAffirmation, ShowsOnEveryNthHairPickupAtThePickup) {
+TEST_P(PlayerCollectingAffirmation, ShowsOnEveryNthHairPickupAtThePickup) {
     const AffirmCase c = GetParam();
     settings->HairAffirmActivationCount = c.every;
     std::vector<Vector3> at;
@@ -39,11 +39,13 @@ TEST_P(HairAffirmation, ShowsOnEveryNthHairPickupAtThePickup) {
     EXPECT_EQ(Errors(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, HairAffirmation,
+INSTANTIATE_TEST_SUITE_P(PlayerCollectingAffirmation, PlayerCollectingAffirmation,
                          ::testing::Values(AffirmCase{5, 11, {5, 10}}, AffirmCase{1, 3, {1, 2, 3}},
                                            AffirmCase{0, 7, {}}, AffirmCase{3, 7, {3, 6}}));
 
-TEST_F(HairLevel, HatPickupsWearTheLastHatAndIgnoreAnIndexThePlayerLacks) {
+using PlayerCollectingTest = HairLevel;
+
+TEST_F(PlayerCollectingTest, HatPickupsWearTheLastHatAndIgnoreAnIndexThePlayerLacks) {
     std::vector<engine::SceneObject*> hats;
     nlohmann::json refs = nlohmann::json::array();
     for (int i = 0; i < 3; ++i) {
@@ -76,7 +78,7 @@ TEST_F(HairLevel, HatPickupsWearTheLastHatAndIgnoreAnIndexThePlayerLacks) {
     EXPECT_EQ(Errors(), 0u);
 }
 
-TEST_F(HairLevel, EnemyAndWhipTutorialVolumesRaiseTheirEventsOncePerEntry) {
+TEST_F(PlayerCollectingTest, EnemyAndWhipTutorialVolumesRaiseTheirEventsOncePerEntry) {
     struct Counts {
         int obstacles = 0;
         int tutorials = 0;

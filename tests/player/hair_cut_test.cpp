@@ -23,9 +23,9 @@ struct CutCase {
     int sounds;
 };
 
-class HairCut : public HairLevel, public ::testing::WithParamInterface<CutCase> {};
+class PlayerHairCutColliderCut : public HairLevel, public ::testing::WithParamInterface<CutCase> {};
 
-TEST_P(HairCut, CutsAtTheContactOnlyFromOneUnitAheadBackwards) {
+TEST_P(PlayerHairCutColliderCut, CutsAtTheContactOnlyFromOneUnitAheadBackwards) {
     const CutCase c = GetParam();
     Extend(c.pickups);
     reach.clear();
@@ -41,8 +41,7 @@ TEST_P(HairCut, CutsAtTheContactOnlyFromOneUnitAheadBackwards) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blades, HairCut,
+INSTANTIATE_TEST_SUITE_P(PlayerHairCutColliderCut, PlayerHairCutColliderCut,
     ::testing::Values(CutCase{"SawBehindCutsToItsPoint", "BuzzSaw", {0, 0, -5.5f}, 7, 0.5f, 1},
                       CutCase{"SawBeyondTheTipIsIgnored", "BuzzSaw", {0, 0, -5.5f}, 3, 0.4f, 0},
                       CutCase{"SawExactlyAtTheTipSoundsAndKeepsTheLength", "BuzzSaw", {0, 0, -5.5f}, 4, 0.5f, 1},
@@ -54,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"UntaggedThingsCutNothing", "Untagged", {0, 0, -1}, 4, 0.5f, 0}),
     [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.what); });
 
-TEST_F(HairLevel, NoCutWhileTheHairSwingsAndCutsAgainOnceTheWhipEnds) {
+using PlayerHairCutColliderTest = HairLevel;
+
+TEST_F(PlayerHairCutColliderTest, NoCutWhileTheHairSwingsAndCutsAgainOnceTheWhipEnds) {
     Extend(4);
     PlayerWhipControl::OnWhipStart.Raise();
     EXPECT_FALSE(cutBox->enabled());
@@ -72,7 +73,7 @@ TEST_F(HairLevel, NoCutWhileTheHairSwingsAndCutsAgainOnceTheWhipEnds) {
     EXPECT_EQ(SoundsPlayed("HairCut"), 1);
 }
 
-TEST_F(HairLevel, AfterTheFinishNoSawOrRazorCuts) {
+TEST_F(PlayerHairCutColliderTest, AfterTheFinishNoSawOrRazorCuts) {
     Extend(4);
     EndingAreaTrigger::OnPlayerEnter.Raise();
     EXPECT_TRUE(cutBox->enabled());  // left switched as it was

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/core_fixture.h"
 #include "core/object_pool_manager.h"
 #include "core/object_pooler.h"
-#include "core_fixture.h"
 #include "ui/coins_manager.h"
 
 using engine::SceneObject;

@@ -29,7 +29,9 @@ Vector3 OffsetFor(float p_length) {
 
 }  // namespace
 
-TEST_F(HairLevel, BecomingActiveShowsTheInitialLengthAndColour) {
+using PlayerHairControlTest = HairLevel;
+
+TEST_F(PlayerHairControlTest, BecomingActiveShowsTheInitialLengthAndColour) {
     EXPECT_EQ(hair->normalizedLength(), 0.1f);
     EXPECT_EQ(hairMat->GetFloat("_FillAmount"), 2.0f);
     ASSERT_EQ(reach.size(), 1u);
@@ -45,7 +47,7 @@ TEST_F(HairLevel, BecomingActiveShowsTheInitialLengthAndColour) {
     EXPECT_EQ(Errors(), 0u);
 }
 
-TEST_F(HairLevel, TheCameraEasesAtTwoUnitsPerSecondToTheOffsetOfTheLength) {
+TEST_F(PlayerHairControlTest, TheCameraEasesAtTwoUnitsPerSecondToTheOffsetOfTheLength) {
     const Vector3 target = OffsetFor(0.1f);
     ExpectNear(target, {0.0f, 4.514286f, -7.228571f});
     while (CamOffset() == kMinOffset && world.frameCount() < 5) world.Step(kDt);
@@ -60,7 +62,7 @@ TEST_F(HairLevel, TheCameraEasesAtTwoUnitsPerSecondToTheOffsetOfTheLength) {
     ExpectNear(CamOffset(), target, 0.0f);  // the move ends exactly on its target
 }
 
-TEST_F(HairLevel, ASecondLengthChangeEasesOnFromWhereTheOffsetStood) {
+TEST_F(PlayerHairControlTest, ASecondLengthChangeEasesOnFromWhereTheOffsetStood) {
     Frames(4);
     const Vector3 mid = CamOffset();
     ASSERT_GT(Vector3::Distance(mid, kMinOffset), 0.01f);
@@ -79,7 +81,7 @@ TEST_F(HairLevel, ASecondLengthChangeEasesOnFromWhereTheOffsetStood) {
     ExpectNear(CamOffset(), second, 0.0f);
 }
 
-TEST_F(HairLevel, RunningThroughHairPickupsGrowsRecoloursAndPicksTheLastEndScene) {
+TEST_F(PlayerHairControlTest, RunningThroughHairPickupsGrowsRecoloursAndPicksTheLastEndScene) {
     std::vector<HairColor> colors;
     std::vector<engine::SceneObject*> pickups;
     for (int i = 0; i < 10; ++i) {
@@ -142,7 +144,7 @@ TEST_F(HairLevel, RunningThroughHairPickupsGrowsRecoloursAndPicksTheLastEndScene
     EXPECT_EQ(Errors(), 0u);
 }
 
-TEST_F(HairLevel, RunningIntoAnEnemyTrimsThreeStepsOncePerEntryAndThenPlaysTheCut) {
+TEST_F(PlayerHairControlTest, RunningIntoAnEnemyTrimsThreeStepsOncePerEntryAndThenPlaysTheCut) {
     Extend(4);  // 0.5
     reach.clear();
     Thing("Enemy", "Enemy", {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
@@ -171,7 +173,7 @@ TEST_F(HairLevel, RunningIntoAnEnemyTrimsThreeStepsOncePerEntryAndThenPlaysTheCu
     EXPECT_EQ(SoundsPlayed("HairCut"), 2);
 }
 
-TEST_F(HairLevel, ExtendHairDoesNothingUnlessActiveAndEnabledButTheColourStillApplies) {
+TEST_F(PlayerHairControlTest, ExtendHairDoesNothingUnlessActiveAndEnabledButTheColourStillApplies) {
     const HairColor blue{Color::blue(), Color::cyan()};
     hair->SetEnabled(false);
     reach.clear();
@@ -194,7 +196,7 @@ TEST_F(HairLevel, ExtendHairDoesNothingUnlessActiveAndEnabledButTheColourStillAp
     EXPECT_EQ(hair->normalizedLength(), 0.0f);
 }
 
-TEST_F(HairLevel, AReactivatedManagerHandlesEachHairPickupOnce) {
+TEST_F(PlayerHairControlTest, AReactivatedManagerHandlesEachHairPickupOnce) {
     manager->SetEnabled(false);
     manager->SetEnabled(true);
     player->SetActive(false);
@@ -207,7 +209,7 @@ TEST_F(HairLevel, AReactivatedManagerHandlesEachHairPickupOnce) {
     EXPECT_EQ(Base(*hairMat), Color::green());
 }
 
-TEST_F(HairLevel, ALevelRestartEmptiesTheHair) {
+TEST_F(PlayerHairControlTest, ALevelRestartEmptiesTheHair) {
     Extend(3);
     reach.clear();
     PostGameUIController::OnLevelRestart.Raise();
@@ -227,9 +229,9 @@ struct EndCase {
     int man;
 };
 
-class EndSceneChoice : public HairLevel, public ::testing::WithParamInterface<EndCase> {};
+class PlayerHairControlEndScene : public HairLevel, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(EndSceneChoice, FloorsSixTimesTheSinglePrecisionLength) {
+TEST_P(PlayerHairControlEndScene, FloorsSixTimesTheSinglePrecisionLength) {
     const EndCase c = GetParam();
     Extend(c.pickups);
     reach.clear();
@@ -245,7 +247,7 @@ TEST_P(EndSceneChoice, FloorsSixTimesTheSinglePrecisionLength) {
 }
 
 // 0.1, 0.2, 0.30000001, 0.4, 0.5, ... 1.0 give 0, 1, 1, 2, 3, 3, 4, 4, 5, 6.
-INSTANTIATE_TEST_SUITE_P(HairLengths, EndSceneChoice,
+INSTANTIATE_TEST_SUITE_P(PlayerHairControlEndScene, PlayerHairControlEndScene,
                          ::testing::Values(EndCase{0, 0, 0}, EndCase{1, 1, 1}, EndCase{2, 1, 1}, EndCase{3, 2, 2},
                                            EndCase{4, 3, 3}, EndCase{5, 3, 3}, EndCase{6, 4, 4}, EndCase{7, 4, 4},
                                            EndCase{8, 5, 5}, EndCase{9, 6, 5}, EndCase{12, 6, 5}));

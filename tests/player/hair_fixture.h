@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/service_scope.h"
 #include "core/game_settings.h"
 #include "core/hair_color.h"
 #include "engine/audio/null_audio_device.h"
@@ -94,20 +95,10 @@ protected:
     const engine::TimelineAsset* PlayingEndScene() const;
 
     // The device and store stay current until the world (declared after them) is gone.
-    struct DeviceScope {
-        explicit DeviceScope(engine::AudioDevice& p_device) { engine::AudioDevice::SetCurrent(&p_device); }
-        ~DeviceScope() { engine::AudioDevice::SetCurrent(nullptr); }
-    };
-    struct StoreScope {
-        explicit StoreScope(engine::SettingsStore& p_store) : previous(engine::SettingsStore::SetCurrent(&p_store)) {}
-        ~StoreScope() { engine::SettingsStore::SetCurrent(previous); }
-        engine::SettingsStore* previous;
-    };
-
     engine::NullAudioDevice audio;
-    DeviceScope deviceScope{audio};
+    ServiceScope<engine::AudioDevice> deviceScope{audio};
     engine::MemorySettingsStore store;
-    StoreScope storeScope{store};
+    ServiceScope<engine::SettingsStore> storeScope{store};
     engine::LogCapture log;
     engine::World world;
     EditorFields editor;
