@@ -140,7 +140,7 @@ TEST_F(HeadlessRunnerTest, AScriptWithEventsLeftEndsAtTheTimeLimit) {
 
 // Without --max-seconds a replay plays to its script's end, past the 120 s a bot's play gets;
 // a play that ends by itself says nothing of the limit.
-TEST_F(HeadlessRunTest, AReplayLongerThanTheDefaultLimitRunsToItsEnd) {
+TEST_F(HeadlessRunnerTest, AReplayLongerThanTheDefaultLimitRunsToItsEnd) {
     app::Options o;
     o.headless = true;
     o.input = WriteFile("long.json", R"({"events": [{"t": 0.0, "down": [540, 1800]}, {"t": 125.0, "up": true}]})");
@@ -152,7 +152,7 @@ TEST_F(HeadlessRunTest, AReplayLongerThanTheDefaultLimitRunsToItsEnd) {
 
 // Drags that each are finite but add up past a float's range leave the finger at the screen's
 // edge, and the player on the runway (a NaN there ran the player through the finish).
-TEST_F(HeadlessRunTest, DragsThatWouldOverflowKeepTheFingerOnTheScreen) {
+TEST_F(HeadlessRunnerTest, DragsThatWouldOverflowKeepTheFingerOnTheScreen) {
     app::Options o;
     o.headless = true;
     o.maxSeconds = 6;
@@ -169,7 +169,7 @@ TEST_F(HeadlessRunTest, DragsThatWouldOverflowKeepTheFingerOnTheScreen) {
 
 // An output that cannot be written is refused when the play starts, naming it, instead of a
 // line in the log at the end and exit 0; a pipe there does not hang the start.
-TEST_F(HeadlessRunTest, AnOutputPathThatCannotBeWrittenIsRefusedAtTheStart) {
+TEST_F(HeadlessRunnerTest, AnOutputPathThatCannotBeWrittenIsRefusedAtTheStart) {
     fs::create_directories(m_dir / "a-folder");
     ASSERT_EQ(::mkfifo((m_dir / "pipe").c_str(), 0644), 0);
     const struct {
@@ -204,7 +204,7 @@ TEST_F(HeadlessRunTest, AnOutputPathThatCannotBeWrittenIsRefusedAtTheStart) {
 
 // The recording is written as the play goes: a game killed mid-play leaves a recording, whole,
 // that replays up to where it was (a quit at its end).
-TEST_F(HeadlessRunTest, ARecordingSurvivesAKillMidPlayAndReplaysToThatPoint) {
+TEST_F(HeadlessRunnerTest, ARecordingSurvivesAKillMidPlayAndReplaysToThatPoint) {
     const fs::path record = m_dir / "killed.json";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

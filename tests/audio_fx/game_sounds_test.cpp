@@ -3,6 +3,8 @@
 // track plays through a whole run without a section coming round again; the cues end quietly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -48,7 +50,7 @@ TEST(GameSounds, EveryKindHasThreeShortAudibleVariantsThatDoNotClip) {
 class GameMusic : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::AssetDatabase::SetRoot(std::string(HAIRWHIP_SOURCE_DIR) + "/content");
+        engine::AssetDatabase::SetRoot(std::filesystem::path(HAIRWHIP_SOURCE_DIR) / "content");
         engine::AssetDatabase::Clear();
         engine::RegisterStandardAssetLoaders();
     }
