@@ -27,23 +27,12 @@ void GameSoundCues::OnActivate() {
     m_finishHeard = false;
     m_watchingMen = false;
     m_manDown.assign(MultiplierMen.size(), false);
-    m_listenedTo = Collecting;
-    if (PlayerCollecting* collecting = m_listenedTo.get())
-        collecting->OnHairCollect.Subscribe<&GameSoundCues::OnHairCollect>(this);
-    PlayerCollecting::OnHatPickup.Subscribe<&GameSoundCues::OnHatPickup>(this);
-    EndingAreaTrigger::OnPlayerEnter.Subscribe<&GameSoundCues::OnPlayerEnterFinish>(this);
-    PlayerMovement::OnPlayerReachEndScenePosition.Subscribe<&GameSoundCues::OnEndScenePosition>(this);
-    EndSceneDirectorController::OnEndSceneFinish.Subscribe<&GameSoundCues::OnEndSceneFinish>(this);
-}
-
-void GameSoundCues::OnDeactivate() {
-    if (PlayerCollecting* collecting = m_listenedTo.get())
-        collecting->OnHairCollect.Unsubscribe<&GameSoundCues::OnHairCollect>(this);
-    m_listenedTo = nullptr;
-    PlayerCollecting::OnHatPickup.Unsubscribe<&GameSoundCues::OnHatPickup>(this);
-    EndingAreaTrigger::OnPlayerEnter.Unsubscribe<&GameSoundCues::OnPlayerEnterFinish>(this);
-    PlayerMovement::OnPlayerReachEndScenePosition.Unsubscribe<&GameSoundCues::OnEndScenePosition>(this);
-    EndSceneDirectorController::OnEndSceneFinish.Unsubscribe<&GameSoundCues::OnEndSceneFinish>(this);
+    if (PlayerCollecting* collecting = Collecting.get())
+        Listen<&GameSoundCues::OnHairCollect>(collecting->OnHairCollect, *collecting);
+    Listen<&GameSoundCues::OnHatPickup>(PlayerCollecting::OnHatPickup);
+    Listen<&GameSoundCues::OnPlayerEnterFinish>(EndingAreaTrigger::OnPlayerEnter);
+    Listen<&GameSoundCues::OnEndScenePosition>(PlayerMovement::OnPlayerReachEndScenePosition);
+    Listen<&GameSoundCues::OnEndSceneFinish>(EndSceneDirectorController::OnEndSceneFinish);
 }
 
 void GameSoundCues::OnHairCollect(const HairColor&) { Play(SFXPlayer::SFXType::HairPickup); }

@@ -35,7 +35,6 @@ public:
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnLateUpdate() override;
 
 private:
@@ -45,7 +44,6 @@ private:
     void OnEndScenePosition();
     void OnEndSceneFinish(bool p_won);
 
-    engine::Ref<PlayerCollecting> m_listenedTo;  // where OnHairCollect was subscribed
     bool m_finishHeard = false;
     bool m_watchingMen = false;
     std::vector<bool> m_manDown;  // heard falling (or already down when the end scene began)
