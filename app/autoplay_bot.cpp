@@ -9,8 +9,8 @@
 namespace app {
 namespace {
 
-constexpr float kHairUnits = 11.0f;     // full hair length behind the head
-constexpr float kBladeMargin = 1.35f;   // blade half width + hair half width + room
+constexpr float kHairUnits = 11.0f;    // full hair length behind the head
+constexpr float kBladeMargin = 1.35f;  // blade half width + hair half width + room
 constexpr float kRazorMargin = 1.25f;  // razor and hair half widths, and room for a late or early touch
 
 constexpr float kDefaultLanes[] = {-7.0f / 3.0f, 0.0f, 7.0f / 3.0f};
@@ -56,8 +56,8 @@ bool AutoplayBot::RazorCrosses(const RazorObstacle& p_razor, float p_x, engine::
     return false;
 }
 
-bool AutoplayBot::LaneSafe(const GameLevel& p_level, float p_x, engine::Vector3 p_player, float p_hair,
-                           double p_time, float p_startDelay, bool p_avoidPickups, bool p_razors) const {
+bool AutoplayBot::LaneSafe(const GameLevel& p_level, float p_x, engine::Vector3 p_player, float p_hair, double p_time,
+                           float p_startDelay, bool p_avoidPickups, bool p_razors) const {
     const float hairReach = p_hair * kHairUnits + 0.6f;
     // A pickup not wanted is kept out of reach like a blade, also on the way to another lane.
     if (p_avoidPickups)
@@ -152,7 +152,8 @@ BotAction AutoplayBot::Choose(const GameLevel& p_level, int p_fps, double p_time
     for (const auto& enemy : Near(p_level.enemies, player.z, player.z + reach))
         target = target || (enemy && !enemy->isDead() && withinReach(enemy->transform().position()));
     for (const auto& wall : Near(p_level.walls, player.z, player.z + reach))
-        target = target || (wall && wall->sceneObject().activeInHierarchy() && withinReach(wall->transform().position()));
+        target =
+            target || (wall && wall->sceneObject().activeInHierarchy() && withinReach(wall->transform().position()));
     // The cut trigger is off while the whip swings and comes back on at its end: a blade that the
     // hair passes meanwhile would cut it then. No whip beside a blade.
     for (const auto& saw : Near(p_level.saws, player.z - (hair * kHairUnits + 0.6f), player.z + 3.0f)) {

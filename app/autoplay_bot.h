@@ -19,8 +19,8 @@
 namespace app {
 
 struct BotAction {
-    bool hold = false;      // the finger is on the screen
-    float dragPixels = 0;   // sideways movement of the finger this frame
+    bool hold = false;     // the finger is on the screen
+    float dragPixels = 0;  // sideways movement of the finger this frame
 };
 
 class AutoplayBot {

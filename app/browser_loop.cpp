@@ -83,7 +83,7 @@ struct BrowserGame {
     const engine::MemorySettingsStore* store = nullptr;
     engine::SettingsMap stored;  // what IndexedDB holds
     double lastSeconds = 0;
-    double startedMs = 0;  // when main() began, in page time
+    double startedMs = 0;      // when main() began, in page time
     bool hidden = false;       // the page is in the background: the game waits
     bool contextLost = false;  // no GL until the browser gives the context back
     bool drawnOnce = false;
@@ -140,8 +140,9 @@ void Step(BrowserGame& game) {
         return;
     }
     // As in the window, --fps N (?fps=N) steps by 1/N for plays that must come out the same.
-    const float dt = game.options.fpsGiven ? 1.0f / static_cast<float>(game.options.fps)
-                                           : std::clamp(static_cast<float>(now - game.lastSeconds), 0.0f, kLongestFrame);
+    const float dt = game.options.fpsGiven
+                         ? 1.0f / static_cast<float>(game.options.fps)
+                         : std::clamp(static_cast<float>(now - game.lastSeconds), 0.0f, kLongestFrame);
     game.lastSeconds = now;
 
     if (game.canvas->Layout()) game.renderer->SetTargetSize(game.canvas->drawWidth(), game.canvas->drawHeight());
@@ -197,8 +198,7 @@ void Frame(void* p_game) {
         Fail(1, e.what());
         try {
             End(game);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         emscripten_cancel_main_loop();
     }
 }

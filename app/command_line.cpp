@@ -139,7 +139,8 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         }
     }
     if (o.input && o.autoplay) return fail("--input and --autoplay cannot be used together");
-    if (o.watch && (o.input || o.autoplay || o.record)) return fail("--watch plays a run alone: not with --input, --autoplay or --record");
+    if (o.watch && (o.input || o.autoplay || o.record))
+        return fail("--watch plays a run alone: not with --input, --autoplay or --record");
     if (o.layoutOut && !o.layout) return fail("--out goes with --layout");
     if (o.layout && o.checkContent) return fail("--layout and --check-content cannot be used together");
     if (o.screenshotAt > 0 && !o.screenshot) return fail("--at goes with --screenshot");

@@ -27,9 +27,9 @@ namespace app {
 struct Options {
     bool headless = false;
     bool autoplay = false;
-    int aimScene = 6;               // the end scene the bot plays for
-    double botFirstTouch = 0.25;    // seconds from the level's start to the bot's first press
-    bool botEnoughAtAim = false;    // the bot stops taking hair once at the aim's scene
+    int aimScene = 6;             // the end scene the bot plays for
+    double botFirstTouch = 0.25;  // seconds from the level's start to the bot's first press
+    bool botEnoughAtAim = false;  // the bot stops taking hair once at the aim's scene
     bool help = false;
     std::uint64_t seed = 1;
     int fps = 60;
@@ -48,10 +48,10 @@ struct Options {
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> dataDir;  // absent: the user's data folder
     std::optional<std::filesystem::path> framesDir;
-    double framesEvery = 0.5;  // simulated seconds between frames
+    double framesEvery = 0.5;          // simulated seconds between frames
     std::optional<std::string> watch;  // a run recording's file, or a shared run
     std::optional<std::string> share;  // a run recording to print as a shared run's text
-    bool ghost = true;         // the best run's ghost runs beside the player (--no-ghost: not)
+    bool ghost = true;                 // the best run's ghost runs beside the player (--no-ghost: not)
 };
 
 struct ParseResult {

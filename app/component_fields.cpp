@@ -8,7 +8,8 @@
 namespace app {
 namespace {
 
-const engine::FieldInfo* Find(const engine::TypeInfo& p_type, std::string_view p_field, const engine::TypeInfo*& r_owner) {
+const engine::FieldInfo* Find(const engine::TypeInfo& p_type, std::string_view p_field,
+                              const engine::TypeInfo*& r_owner) {
     for (const engine::TypeInfo* t = &p_type; t; t = t->base)
         for (const engine::FieldInfo& f : t->fields)
             if (f.name == p_field) {
@@ -64,8 +65,7 @@ nlohmann::json ComponentFields::Read(const engine::Component& p_component, std::
                                      std::vector<engine::Object*>* r_refs) {
     const engine::TypeInfo* owner = nullptr;
     const engine::FieldInfo* field = Find(p_component.GetType(), p_field, owner);
-    if (!field)
-        throw engine::LoadError(p_component.GetType().name + " has no field \"" + std::string(p_field) + "\"");
+    if (!field) throw engine::LoadError(p_component.GetType().name + " has no field \"" + std::string(p_field) + "\"");
     ReadContext ctx(r_refs);
     nlohmann::json out;
     field->access->Save(owner->self(const_cast<engine::Component*>(&p_component)), out, ctx);
@@ -76,8 +76,7 @@ void ComponentFields::Write(engine::Component& p_component, std::string_view p_f
                             std::span<engine::Object* const> p_refs) {
     const engine::TypeInfo* owner = nullptr;
     const engine::FieldInfo* field = Find(p_component.GetType(), p_field, owner);
-    if (!field)
-        throw engine::LoadError(p_component.GetType().name + " has no field \"" + std::string(p_field) + "\"");
+    if (!field) throw engine::LoadError(p_component.GetType().name + " has no field \"" + std::string(p_field) + "\"");
     WriteContext ctx(p_refs);
     try {
         field->access->Load(owner->self(&p_component), p_value, ctx);

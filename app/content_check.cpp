@@ -1,8 +1,8 @@
 #include "app/content_check.h"
 
 #include <algorithm>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -38,7 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr const char* kPoolNames[] = {"UI_CoinMini", "FX_Sparkle", "FX_WhipHit", "FX_CoinExpl", "FX_HairAffirm", "FX_WhipAffirm"};
+constexpr const char* kPoolNames[] = {"UI_CoinMini", "FX_Sparkle",    "FX_WhipHit",
+                                      "FX_CoinExpl", "FX_HairAffirm", "FX_WhipAffirm"};
 constexpr int kSoundKinds = SFXPlayer::kSFXTypeCount;
 constexpr int kChannels = 5;
 
@@ -77,7 +78,8 @@ private:
                 engine::AssetDatabase::Load(p_file);
             } else if (p_file.rfind("templates/", 0) == 0 && EndsWith(p_file, ".json")) {
                 InstantiateTemplate(p_file);
-            } else if ((p_file.rfind("scenes/", 0) == 0 || p_file.rfind("levels/", 0) == 0) && EndsWith(p_file, ".json")) {
+            } else if ((p_file.rfind("scenes/", 0) == 0 || p_file.rfind("levels/", 0) == 0) &&
+                       EndsWith(p_file, ".json")) {
                 InScene(p_file, [](engine::World&) {});
             } else if (p_file.rfind("levels/", 0) == 0 && EndsWith(p_file, ".txt")) {
                 CheckLayout(p_file);
@@ -85,7 +87,8 @@ private:
                 const InputScript script = LoadInputScript(m_dir / p_file);
                 if (script.events.empty() || script.events.front().kind != InputEvent::Kind::Press ||
                     script.events.front().button != kStartButtonName)
-                    Add(p_file, "", "events", "a replay starts on the start screen: its first event presses \"StartButton\"");
+                    Add(p_file, "", "events",
+                        "a replay starts on the start screen: its first event presses \"StartButton\"");
             }
         } catch (const std::exception& e) {
             Add(p_file, "", "", e.what());
@@ -114,14 +117,13 @@ private:
     }
 
     void InstantiateTemplate(const std::string& p_file) {
-        InScene("", [&](engine::World& w) {
-            w.Instantiate(engine::SceneFile::LoadTemplate(w, p_file));
-        });
+        InScene("", [&](engine::World& w) { w.Instantiate(engine::SceneFile::LoadTemplate(w, p_file)); });
     }
 
     void CheckLayout(const std::string& p_file) {
         std::string text;
-        if (const auto problem = engine::json_limits::ReadFile(m_dir / p_file, engine::json_limits::kMaxContentBytes, text))
+        if (const auto problem =
+                engine::json_limits::ReadFile(m_dir / p_file, engine::json_limits::kMaxContentBytes, text))
             throw LayoutError(p_file + ": " + problem->text);
         const LevelLayout layout = ParseLevelLayout(text, p_file);
         const json laidOut = LayOutLevel(layout, m_dir, p_file);
@@ -162,19 +164,25 @@ private:
     void CheckLevelObjects(const std::string& f, engine::World& w) {
         const GameLevel level = FindGameLevel(w);
         // Tags.
-        if (!level.player) Add(f, "", "", "no player (PlayerMovement)");
-        else if (!level.player->CompareTag("Player")) Add(f, level.player->name(), "tag", "the player is tagged \"Player\"");
+        if (!level.player)
+            Add(f, "", "", "no player (PlayerMovement)");
+        else if (!level.player->CompareTag("Player"))
+            Add(f, level.player->name(), "tag", "the player is tagged \"Player\"");
         if (level.enemies.empty()) Add(f, "", "", "no enemy (EnemyControl)");
         for (const auto& e : level.enemies)
-            if (!e->sceneObject().CompareTag("Enemy")) Add(f, e->sceneObject().name(), "tag", "an enemy is tagged \"Enemy\"");
+            if (!e->sceneObject().CompareTag("Enemy"))
+                Add(f, e->sceneObject().name(), "tag", "an enemy is tagged \"Enemy\"");
         if (level.saws.empty()) Add(f, "", "tag", "nothing is tagged \"BuzzSaw\"");
         if (level.razors.empty()) Add(f, "", "", "no razor (RazorObstacle)");
         for (const auto& r : level.razors)
-            if (!r->sceneObject().CompareTag("Razor")) Add(f, r->sceneObject().name(), "tag", "a razor is tagged \"Razor\"");
+            if (!r->sceneObject().CompareTag("Razor"))
+                Add(f, r->sceneObject().name(), "tag", "a razor is tagged \"Razor\"");
         if (level.whipTutorials.empty()) Add(f, "", "tag", "nothing is tagged \"WhipTutorial\"");
         if (!level.finish) Add(f, "", "", "no finish volume (EndingAreaTrigger)");
-        if (!level.settings) Add(f, "", "", "no GameSettings");
-        else if (level.settings->HairColors.empty()) Add(f, level.settings->name(), "HairColors", "the palette is empty");
+        if (!level.settings)
+            Add(f, "", "", "no GameSettings");
+        else if (level.settings->HairColors.empty())
+            Add(f, level.settings->name(), "HairColors", "the palette is empty");
         CheckEndScene(f, level);
         CheckPools(f, level);
         CheckSounds(f, level);
@@ -190,9 +198,11 @@ private:
             return;
         }
         const std::string o = end->sceneObject().name();
-        if (!end->GetComponent<engine::PlayableDirector>()) Add(f, o, "", "the end-scene controller needs a PlayableDirector beside it");
+        if (!end->GetComponent<engine::PlayableDirector>())
+            Add(f, o, "", "the end-scene controller needs a PlayableDirector beside it");
         if (level.endScenes.size() != 7)
-            Add(f, o, "m_playableAssets", "seven end-scene timelines are needed, found " + std::to_string(level.endScenes.size()));
+            Add(f, o, "m_playableAssets",
+                "seven end-scene timelines are needed, found " + std::to_string(level.endScenes.size()));
         for (std::size_t i = 0; i < level.endScenes.size(); ++i) {
             const auto& t = level.endScenes[i];
             const std::string field = "m_playableAssets[" + std::to_string(i) + "]";
@@ -209,7 +219,8 @@ private:
         }
         if (level.multiplierMen.size() != 6 ||
             std::any_of(level.multiplierMen.begin(), level.multiplierMen.end(), [](const auto& m) { return !m; }))
-            Add(f, o, "m_multiplierTransform", "six multiplier men are needed, found " + std::to_string(level.multiplierMen.size()));
+            Add(f, o, "m_multiplierTransform",
+                "six multiplier men are needed, found " + std::to_string(level.multiplierMen.size()));
         if (!level.endSpot) Add(f, o, "m_playerEndSceneSpotTransform", "the end spot is not set");
     }
 
@@ -221,8 +232,9 @@ private:
         }
         const std::string o = pools->sceneObject().name();
         if (pools->objectPoolers.size() < std::size(kPoolNames))
-            Add(f, o, "objectPoolers", "one pooler per pool type is needed (" + std::to_string(std::size(kPoolNames)) +
-                                           "), found " + std::to_string(pools->objectPoolers.size()));
+            Add(f, o, "objectPoolers",
+                "one pooler per pool type is needed (" + std::to_string(std::size(kPoolNames)) + "), found " +
+                    std::to_string(pools->objectPoolers.size()));
         for (std::size_t i = 0; i < pools->objectPoolers.size() && i < std::size(kPoolNames); ++i) {
             const std::string field = "objectPoolers[" + std::to_string(i) + "]";
             auto* pooler = pools->objectPoolers[i].get();
@@ -238,12 +250,14 @@ private:
                 const auto* rect = tpl.GetComponent<engine::RectTransform>();
                 const auto* image = tpl.GetComponent<engine::Image>();
                 if (!rect || rect->anchorMin() != engine::Vector2{0, 0} || rect->anchorMax() != engine::Vector2{0, 0})
-                    Add(f, tpl.name(), "anchorMin", "a coin image is anchored at the lower-left corner, so it starts at the enemy's screen point");
+                    Add(f, tpl.name(), "anchorMin",
+                        "a coin image is anchored at the lower-left corner, so it starts at the enemy's screen point");
                 if (!image || image->raycastTarget)
                     Add(f, tpl.name(), "raycastTarget", "a coin image in flight must let touches through");
             } else if (const auto* returner = tpl.GetComponent<ObjectPoolReturner>();
                        !returner || static_cast<std::size_t>(returner->p_poolType) != i) {
-                Add(f, tpl.name(), "p_poolType", "an effect returns itself to its own pool (" + std::to_string(i) + ")");
+                Add(f, tpl.name(), "p_poolType",
+                    "an effect returns itself to its own pool (" + std::to_string(i) + ")");
             }
         }
     }
@@ -256,20 +270,24 @@ private:
         }
         const std::string o = sfx->sceneObject().name();
         if (sfx->GameSFXs.size() != kSoundKinds)
-            Add(f, o, "GameSFXs", "one sound pool per kind is needed (" + std::to_string(kSoundKinds) + "), found " + std::to_string(sfx->GameSFXs.size()));
+            Add(f, o, "GameSFXs",
+                "one sound pool per kind is needed (" + std::to_string(kSoundKinds) + "), found " +
+                    std::to_string(sfx->GameSFXs.size()));
         for (std::size_t i = 0; i < sfx->GameSFXs.size(); ++i) {
             const auto& pool = sfx->GameSFXs[i];
             const std::string field = "GameSFXs[" + std::to_string(i) + "]";
             if (pool.TypeName != SFXPlayer::SFXTypeName(static_cast<std::int32_t>(i)))
-                Add(f, o, field, "pool " + std::to_string(i) + " is " + SFXPlayer::SFXTypeName(static_cast<std::int32_t>(i)) +
-                                     ", labelled \"" + pool.TypeName + "\"");
+                Add(f, o, field,
+                    "pool " + std::to_string(i) + " is " + SFXPlayer::SFXTypeName(static_cast<std::int32_t>(i)) +
+                        ", labelled \"" + pool.TypeName + "\"");
             if (pool.AuidioClips.empty() ||
                 std::any_of(pool.AuidioClips.begin(), pool.AuidioClips.end(), [](const auto& c) { return !c; }))
                 Add(f, o, field, "a sound pool needs at least one clip, and no empty entry");
         }
         if (sfx->AudioChannels.size() != kChannels ||
             std::any_of(sfx->AudioChannels.begin(), sfx->AudioChannels.end(), [](const auto& c) { return !c; }))
-            Add(f, o, "AudioChannels", "five audio channels are needed, found " + std::to_string(sfx->AudioChannels.size()));
+            Add(f, o, "AudioChannels",
+                "five audio channels are needed, found " + std::to_string(sfx->AudioChannels.size()));
     }
 
     void CheckController(const std::string& f, const std::string& o, const engine::Animator* p_animator,
@@ -284,21 +302,28 @@ private:
         for (const auto& [name, type] : p_parameters) {
             const int i = controller->FindParameter(name);
             if (i < 0 || controller->parameters()[static_cast<std::size_t>(i)].type != type)
-                Add(file, o, "parameters", std::string("needs the ") + std::string(engine::AnimatorParameterTypeName(type)) +
-                                               " parameter \"" + name + "\"");
+                Add(file, o, "parameters",
+                    std::string("needs the ") + std::string(engine::AnimatorParameterTypeName(type)) + " parameter \"" +
+                        name + "\"");
         }
         for (const char* state : p_states)
-            if (controller->FindState(state) < 0) Add(file, o, "states", std::string("needs the state \"") + state + "\"");
+            if (controller->FindState(state) < 0)
+                Add(file, o, "states", std::string("needs the state \"") + state + "\"");
     }
 
     void CheckPlayer(const std::string& f, const GameLevel& level) {
         if (!level.player) return;
         const std::string o = level.player->name();
         using T = engine::AnimatorParameterType;
-        const engine::Animator* animator = level.animation ? level.animation->GetComponent<engine::Animator>() : nullptr;
+        const engine::Animator* animator =
+            level.animation ? level.animation->GetComponent<engine::Animator>() : nullptr;
         if (!level.animation) Add(f, o, "", "no PlayerAnimation on the player or below it");
         CheckController(f, o, animator,
-                        {{"moving", T::Bool}, {"whip", T::Trigger}, {"whipCancel", T::Trigger}, {"fall", T::Trigger}, {"hit", T::Trigger}},
+                        {{"moving", T::Bool},
+                         {"whip", T::Trigger},
+                         {"whipCancel", T::Trigger},
+                         {"fall", T::Trigger},
+                         {"hit", T::Trigger}},
                         {"Idle_Anim"});
         if (animator && animator->controller) {
             // The whip clip: the state the "whip" trigger leads to; its events in order.
@@ -316,21 +341,26 @@ private:
             for (const auto& e : events)
                 if (std::find(want.begin(), want.end(), e) != want.end()) seen.push_back(e);
             if (seen != want)
-                Add(c.assetPath(), o, "clips", "the whip clip calls OnWhipAnimSwing, OnWhipAnimHit and OnWhipAnimEnd, once each, in this order");
+                Add(c.assetPath(), o, "clips",
+                    "the whip clip calls OnWhipAnimSwing, OnWhipAnimHit and OnWhipAnimEnd, once each, in this order");
         }
         if (!level.hair) Add(f, o, "", "no PlayerHairControl");
         if (!level.hairCut) Add(f, o, "m_cutCollider", "the hair's cut trigger is not set");
-        if (!level.hairStrands) Add(f, o, "m_hairMat", "the hair strands' material is not set");
+        if (!level.hairStrands)
+            Add(f, o, "m_hairMat", "the hair strands' material is not set");
         else
             for (const char* p : {"_FillAmount", "_BaseColor", "_EmissionColor"})
                 if (!level.hairStrands->HasProperty(p))
-                    Add(level.hairStrands->assetPath(), o, "m_hairMat", std::string("the strands' material needs \"") + p + "\"");
+                    Add(level.hairStrands->assetPath(), o, "m_hairMat",
+                        std::string("the strands' material needs \"") + p + "\"");
         if (!level.hairMesh) Add(f, o, "m_meshHairRenderer", "the hair mesh renderer is not set");
         if (!level.hairTip) Add(f, o, "m_hairTipEdgeTransform", "the hair-tip marker is not set");
-        if (level.hats.size() != 3 || std::any_of(level.hats.begin(), level.hats.end(), [](const auto& h) { return !h; }))
+        if (level.hats.size() != 3 ||
+            std::any_of(level.hats.begin(), level.hats.end(), [](const auto& h) { return !h; }))
             Add(f, o, "m_hats", "the player has three hats");
         for (const auto& hat : level.hatPickups)
-            if (hat->Index < 0 || hat->Index > 2) Add(f, hat->sceneObject().name(), "Index", "a hat pickup's index is 0 to 2");
+            if (hat->Index < 0 || hat->Index > 2)
+                Add(f, hat->sceneObject().name(), "Index", "a hat pickup's index is 0 to 2");
     }
 
     void CheckFigures(const std::string& f, engine::World& w) {
@@ -338,7 +368,8 @@ private:
         std::function<void(engine::SceneObject&)> visit = [&](engine::SceneObject& o) {
             if (o.GetComponent<MenAnimation>())
                 CheckController(f, o.transform().parent() ? o.transform().parent()->sceneObject().name() : o.name(),
-                                o.GetComponent<engine::Animator>(), {{"poseIndex", T::Float}, {"fall", T::Trigger}}, {});
+                                o.GetComponent<engine::Animator>(), {{"poseIndex", T::Float}, {"fall", T::Trigger}},
+                                {});
             for (engine::Transform* child : o.transform().children()) visit(child->sceneObject());
         };
         for (engine::SceneObject* root : w.activeScene()->roots()) visit(*root);
@@ -365,8 +396,10 @@ private:
         return &model->sceneObject();
     }
 
-    void CheckButton(const std::string& f, const std::string& o, engine::Button* p_button, const char* p_field, const char* p_name) {
-        if (!p_button) Add(f, o, p_field, "not set");
+    void CheckButton(const std::string& f, const std::string& o, engine::Button* p_button, const char* p_field,
+                     const char* p_name) {
+        if (!p_button)
+            Add(f, o, p_field, "not set");
         else if (p_button->sceneObject().name() != p_name)
             Add(f, o, p_field, std::string("the button is the object \"") + p_name + "\" (runs press it by name)");
     }
@@ -375,9 +408,10 @@ private:
         std::string o;
         if (engine::SceneObject* hud = ModelOf<InGameUIController>(f, w, "m_InGameUIModel", o)) {
             const auto* m = hud->GetComponent<Velmora::UI::InGameUIModel>();
-            if (!m || !m->CoinIcon || !m->CoinCountText || !m->TapReleaseWhipTutorialText || !m->HoldSwipMoveTutorialText ||
-                !m->parentDisplay || !m->blackScreen)
-                Add(f, hud->name(), "", "the HUD model needs its display, cover, coin icon, counter and both tutorial texts");
+            if (!m || !m->CoinIcon || !m->CoinCountText || !m->TapReleaseWhipTutorialText ||
+                !m->HoldSwipMoveTutorialText || !m->parentDisplay || !m->blackScreen)
+                Add(f, hud->name(), "",
+                    "the HUD model needs its display, cover, coin icon, counter and both tutorial texts");
         } else {
             Add(f, "", "", "no in-game HUD (InGameUIController) with a model");
         }
@@ -400,8 +434,10 @@ private:
                 std::string o;
                 engine::SceneObject* start = ModelOf<GameStartUIController>(f, w, "m_gameStartUIModel", o);
                 auto* m = start ? start->GetComponent<Velmora::UI::GameStartUIModel>() : nullptr;
-                if (!m) Add(f, "", "", "no start screen (GameStartUIController) with a model");
-                else CheckButton(f, start->name(), m->StartButton.get(), "StartButton", kStartButtonName);
+                if (!m)
+                    Add(f, "", "", "no start screen (GameStartUIController) with a model");
+                else
+                    CheckButton(f, start->name(), m->StartButton.get(), "StartButton", kStartButtonName);
             });
         } catch (const std::exception& e) {
             Add(f, "", "", e.what());

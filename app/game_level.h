@@ -88,7 +88,7 @@ struct GameLevel {
     std::vector<engine::Ref<engine::SceneObject>> saws;  // tagged "BuzzSaw"
     std::vector<engine::Ref<RazorObstacle>> razors;
     std::vector<engine::Ref<engine::SceneObject>> whipTutorials;  // tagged "WhipTutorial"
-    std::vector<float> laneX;  // lane centres, from the LevelLoader
+    std::vector<float> laneX;                                     // lane centres, from the LevelLoader
 
     float finishZ() const { return finish ? finish->position().z : 0.0f; }
 };

@@ -58,7 +58,9 @@ std::filesystem::path DataFile(const Options& p_options, std::string_view p_file
 }
 
 GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
-    : m_options(p_options), m_bot(p_options.aimScene, p_options.botFirstTouch, p_options.botEnoughAtAim), m_wallStart(std::chrono::steady_clock::now()) {
+    : m_options(p_options),
+      m_bot(p_options.aimScene, p_options.botFirstTouch, p_options.botEnoughAtAim),
+      m_wallStart(std::chrono::steady_clock::now()) {
     if (m_options.input) m_script = LoadInputScript(*m_options.input);
     if (m_options.watch) {
         m_watched = LoadWatchedRun(*m_options.watch);
@@ -108,15 +110,15 @@ GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
 
     m_world = std::make_unique<engine::World>();
     RegisterContentScenes(*m_world, {.onLevelLoaded = [this](const GameLevel& p_level) {
-                                         m_level = p_level;
-                                         OnLevelBuilt();
-                                     }});
+        m_level = p_level;
+        OnLevelBuilt();
+    }});
     m_world->LoadSceneNow(kLaunchSceneName);  // a failure ends the play at its first step
     // A frame that takes no time: the start screen makes its view, so that PLAY can be pressed
     // from the very start of the play.
     m_world->Step(0.0f);
-    m_race = std::make_unique<GhostRace>(DataFile(m_options, kBestRunFileName), m_options.ghost && !m_watched,
-                                         !m_watched);
+    m_race =
+        std::make_unique<GhostRace>(DataFile(m_options, kBestRunFileName), m_options.ghost && !m_watched, !m_watched);
     if (m_watched) {
         // The run's level, asked for with the clock and the generator as they stood then.
         m_world->SetClock(m_watched->clock);
@@ -128,7 +130,7 @@ GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
 
 GameSession::~GameSession() {
     Quit();
-    m_race.reset();  // the ghost's world, while the player's is still there to return to
+    m_race.reset();   // the ghost's world, while the player's is still there to return to
     m_world.reset();  // before the services it reaches
     engine::AudioDevice::SetCurrent(nullptr);
     engine::PublisherSdk::SetCurrent(m_previousSdk);
@@ -219,7 +221,8 @@ float GameSession::FrameTime(float p_fallback) const {
 void GameSession::FeedScript() {
     const double now = m_world->timeAsDouble();
     const double dt = FrameTime(1.0f / static_cast<float>(m_options.fps));
-    for (; m_nextEvent < m_script->events.size() && m_script->events[m_nextEvent].time <= now + dt * 0.5; ++m_nextEvent) {
+    for (; m_nextEvent < m_script->events.size() && m_script->events[m_nextEvent].time <= now + dt * 0.5;
+         ++m_nextEvent) {
         const InputEvent& e = m_script->events[m_nextEvent];
         switch (e.kind) {
             case InputEvent::Kind::Down: PointerDown(e.pointer, e.value); break;
@@ -297,9 +300,7 @@ double GameSession::ComputeTimeLimit() const {
     return std::max({kDefaultTimeLimit, frames + 1.0, lastEvent + kSettleSeconds + 60.0});
 }
 
-bool GameSession::TimeLimitPassed() const {
-    return m_world->timeAsDouble() + 0.5 / m_options.fps >= m_timeLimit;
-}
+bool GameSession::TimeLimitPassed() const { return m_world->timeAsDouble() + 0.5 / m_options.fps >= m_timeLimit; }
 
 bool GameSession::OwnEnd() const {
     const double now = m_world->timeAsDouble();
@@ -338,8 +339,7 @@ void GameSession::Quit() {
         WriteRecording(true);
     }
     m_saved = m_store->Flush();  // waits for the writer, so "saved" is what is on disk
-    if (!m_saved)
-        engine::Log::Error("the coin total could not be saved to " + m_storePath.string(), "GameSession");
+    if (!m_saved) engine::Log::Error("the coin total could not be saved to " + m_storePath.string(), "GameSession");
     m_wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
 }
 
@@ -355,8 +355,8 @@ RunSummary GameSession::Summary() const {
     s.coinsAdded = EarnedCoins();
     s.frames = m_world->frameCount();
     s.simulatedSeconds = m_world->timeAsDouble();
-    s.wallSeconds = m_quit ? m_wallSeconds
-                           : std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
+    s.wallSeconds =
+        m_quit ? m_wallSeconds : std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
     s.player = m_lastPlayer;
     s.saved = m_saved;
     s.timeLimitReached = CutByTimeLimit();

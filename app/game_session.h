@@ -29,10 +29,10 @@
 #include "app/run_stats.h"
 #include "app/run_summary.h"
 #include "engine/audio/audio_device.h"
+#include "engine/scene/world.h"
 #include "engine/services/publisher_sdk.h"
 #include "engine/services/settings_store.h"
 #include "engine/services/trace.h"
-#include "engine/scene/world.h"
 
 namespace app {
 

@@ -12,7 +12,8 @@ void GhostMark::Ensure(engine::World& p_world) {
         engine::SceneObject& root = OverlayCanvas(p_world, "GhostMark", 900);  // under the window's overlay
         engine::SceneObject& band =
             OverlayBand(p_world, "GhostMarkBand", root, {0, 1}, {0, 1}, {0, 1}, {40, -172}, {330, 70}, 0.45f);
-        engine::SceneObject& label = OverlayRect(p_world, "GhostMarkLabel", band, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        engine::SceneObject& label =
+            OverlayRect(p_world, "GhostMarkLabel", band, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         m_text = OverlayLabel(label, 40, engine::TextAnchor::MiddleCenter);
         m_band = &band;
         m_shown = -1000;

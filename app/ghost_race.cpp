@@ -7,7 +7,8 @@
 namespace app {
 
 GhostRace::GhostRace(std::filesystem::path p_bestRunFile, bool p_ghostShown, bool p_keepBest)
-    : m_best(p_keepBest ? std::move(p_bestRunFile) : std::filesystem::path()), m_shown(p_ghostShown),
+    : m_best(p_keepBest ? std::move(p_bestRunFile) : std::filesystem::path()),
+      m_shown(p_ghostShown),
       m_keepBest(p_keepBest) {
     if (m_best.best()) m_bestShared = std::make_shared<const RunRecording>(*m_best.best());
 }

@@ -22,9 +22,9 @@ GhostRun::GhostRun(std::shared_ptr<const RunRecording> p_run) : m_run(std::move(
     for (const auto& [key, value] : m_run->settings) m_context.store().SetInt(key, value);
     m_world = std::make_unique<engine::World>();
     RegisterContentScenes(*m_world, {.onLevelLoaded = [this](const GameLevel& p_level) {
-                                         m_level = p_level;
-                                         m_levelBuilt = true;
-                                     }});
+        m_level = p_level;
+        m_levelBuilt = true;
+    }});
     // As a play begins: the start screen, one frame that takes no time; then the clock and the
     // generator as they stood when the run's level was asked for, and the level's load.
     m_world->LoadSceneNow(kLaunchSceneName);

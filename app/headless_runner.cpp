@@ -30,7 +30,8 @@ RunSummary RunHeadless(const Options& p_options) {
         std::error_code error;
         std::filesystem::create_directories(*p_options.framesDir, error);
         if (error)
-            engine::Log::Error("cannot make the frames folder " + p_options.framesDir->string() + ": " + error.message(),
+            engine::Log::Error("cannot make the frames folder " + p_options.framesDir->string() + ": " +
+                                   error.message(),
                                "HeadlessRunner");
     }
     bool captured = false;

@@ -53,7 +53,8 @@ std::string PersonsLimitsBreach(const InputScript& p_script) {
         if (e.pointer < 0 || e.pointer >= InputRecorder::kPointers) continue;
         const auto p = static_cast<std::size_t>(e.pointer);
         if (e.kind == Kind::Down && !down[p]) {
-            if (e.time - upAt[p] < kMinLiftSeconds - kSlack) return Breach(e.pointer, "a lift", e.time - upAt[p], e.time);
+            if (e.time - upAt[p] < kMinLiftSeconds - kSlack)
+                return Breach(e.pointer, "a lift", e.time - upAt[p], e.time);
             down[p] = true;
             downAt[p] = e.time;
         } else if (e.kind == Kind::Up && down[p]) {
@@ -89,7 +90,8 @@ InputScript WithPersonsJitter(const InputScript& p_script, std::uint64_t p_seed,
         }
         const auto p = static_cast<std::size_t>(e.pointer);
         const std::size_t previous = lastDrag[p];
-        const bool sameSwipe = e.kind == Kind::Drag && previous != kNone && e.time - in[previous].time <= kSwipeGapSeconds;
+        const bool sameSwipe =
+            e.kind == Kind::Drag && previous != kNone && e.time - in[previous].time <= kSwipeGapSeconds;
         const double shifted = sameSwipe ? e.time + (at[previous] - in[previous].time) : e.time + draw.Offset(p_jitter);
         // A person moves from the button to the game; no touch lands before the button is pressed.
         at[i] = std::max(shifted, lastButton + kSwipeGapSeconds);

@@ -83,7 +83,8 @@ InputScript ParseInputScript(const json& doc, const std::string& source) {
             const json& t = times[i];
             const double dt = t.is_number() ? engine::json_limits::ToDouble(t).value_or(-1.0) : -1.0;
             if (!(dt > 0.0 && dt <= 1.0))
-                throw InputError(source + ": frame time #" + std::to_string(i) + " must be a number of seconds above 0 and at most 1");
+                throw InputError(source + ": frame time #" + std::to_string(i) +
+                                 " must be a number of seconds above 0 and at most 1");
             script.frameTimes.push_back(static_cast<float>(dt));
         }
     }

@@ -1,14 +1,14 @@
 #include "app/level_layout.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string_view>
-#include <unistd.h>
 
 #include "app/component_fields.h"
 #include "app/game_level.h"
@@ -112,8 +112,9 @@ LevelLayout ParseLevelLayout(const std::string& p_text, const std::string& p_sou
     LevelLayout layout;
     layout.source = p_source;
     if (p_text.size() > kMaxTextBytes)
-        Fail(p_source, 1, 1, "the layout is " + std::to_string(p_text.size()) + " bytes, more than the limit of " +
-                                 std::to_string(kMaxTextBytes));
+        Fail(p_source, 1, 1,
+             "the layout is " + std::to_string(p_text.size()) + " bytes, more than the limit of " +
+                 std::to_string(kMaxTextBytes));
     std::size_t pieces = 0;
     std::istringstream in(p_text);
     std::string raw;
@@ -170,7 +171,8 @@ LevelLayout ParseLevelLayout(const std::string& p_text, const std::string& p_sou
             const char piece = head.text[i];
             const int column = head.column + static_cast<int>(i);
             if (kPieces.find(piece) == std::string_view::npos)
-                Fail(p_source, lineNo, column, "unknown piece '" + Escaped(std::string_view(&piece, 1)) + "' (see the legend)");
+                Fail(p_source, lineNo, column,
+                     "unknown piece '" + Escaped(std::string_view(&piece, 1)) + "' (see the legend)");
             if (piece != '.' && piece != 'F' && ++pieces > kMaxPieces)
                 Fail(p_source, lineNo, column, "the layout has more than " + std::to_string(kMaxPieces) + " pieces");
             finish = finish || piece == 'F';
@@ -244,7 +246,8 @@ public:
                      "this row has " + std::to_string(row.cells.size()) + " lanes, the runway has " +
                          std::to_string(lanes) + " (LevelLoader _laneDivisions)");
             for (std::size_t lane = 0; lane < row.cells.size(); ++lane)
-                Place(row, row.cells[lane], (static_cast<float>(lane) - static_cast<float>(lanes - 1) * 0.5f) * m_laneWidth,
+                Place(row, row.cells[lane],
+                      (static_cast<float>(lane) - static_cast<float>(lanes - 1) * 0.5f) * m_laneWidth,
                       m_layout.RowZ(r));
         }
         const float finishZ = m_layout.RowZ(static_cast<std::size_t>(m_layout.finishRow));
@@ -283,7 +286,8 @@ private:
     T& Component(engine::SceneObject& p_object, const LayoutRow& p_row, const LayoutCell& p_cell, const char* p_type) {
         T* found = p_object.GetComponentInChildren<T>(true);
         if (!found)
-            Fail(m_layout.source, p_row.line, p_cell.column, "the template \"" + p_object.name() + "\" has no " + p_type);
+            Fail(m_layout.source, p_row.line, p_cell.column,
+                 "the template \"" + p_object.name() + "\" has no " + p_type);
         return *found;
     }
 
@@ -362,7 +366,8 @@ private:
 
 }  // namespace
 
-json LayOutLevel(const LevelLayout& p_layout, const std::filesystem::path& p_contentDir, const std::string& p_levelPath) {
+json LayOutLevel(const LevelLayout& p_layout, const std::filesystem::path& p_contentDir,
+                 const std::string& p_levelPath) {
     UseContentFolder(p_contentDir);
     engine::World world;
     json scene;
@@ -392,7 +397,8 @@ void WriteLevelScene(const std::filesystem::path& p_contentDir, const std::files
     std::string text;
     if (const auto problem = engine::json_limits::ReadFile(p_layoutFile, kMaxTextBytes, text))
         throw LayoutError(p_layoutFile.string() + ": " + problem->text);
-    std::string levelPath = p_layoutFile.lexically_normal().lexically_relative(p_contentDir.lexically_normal()).generic_string();
+    std::string levelPath =
+        p_layoutFile.lexically_normal().lexically_relative(p_contentDir.lexically_normal()).generic_string();
     if (levelPath.empty() || levelPath.rfind("..", 0) == 0) levelPath = p_layoutFile.filename().generic_string();
     const LevelLayout layout = ParseLevelLayout(text, p_layoutFile.string());
     const json scene = LayOutLevel(layout, p_contentDir, levelPath);

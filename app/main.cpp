@@ -16,8 +16,8 @@
 #include "app/browser_loop.h"
 #endif
 #include "app/headless_runner.h"
-#include "app/level_layout.h"
 #include "app/input_script.h"
+#include "app/level_layout.h"
 #include "app/run_share.h"
 #include "app/window_runner.h"
 #include "engine/scene/serialization_context.h"
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         std::puts(summary.ToJson().c_str());
         if (!summary.saved) std::fputs("hairwhip: the coin total could not be saved\n", stderr);
         if (summary.timeLimitReached)
-            std::fprintf(stderr, "hairwhip: the play was cut by the time limit (--max-seconds) at %.2f s, before its end\n",
+            std::fprintf(stderr,
+                         "hairwhip: the play was cut by the time limit (--max-seconds) at %.2f s, before its end\n",
                          summary.simulatedSeconds);
     } catch (const app::InputError& e) {
         std::fprintf(stderr, "hairwhip: %s\n", e.what());

@@ -37,7 +37,8 @@ double Number(const json& p_value, const std::string& p_where, double p_min, dou
 template <class I>
 I Integer(const json& p_value, const std::string& p_where) {
     const auto value = engine::json_limits::ToInteger<I>(p_value);
-    if (!value) throw InputError(p_where + " must be a whole number (found " + engine::json_limits::Shown(p_value) + ")");
+    if (!value)
+        throw InputError(p_where + " must be a whole number (found " + engine::json_limits::Shown(p_value) + ")");
     return *value;
 }
 
@@ -97,7 +98,8 @@ std::string RunRecordingToJson(const RunRecording& p_run) {
     return head_text + ",\n" + recorder.ToJson().substr(1);
 }
 
-RunRecording ParseRunRecording(std::string_view p_text, const std::string& p_source, const std::string& p_expectedLevel) {
+RunRecording ParseRunRecording(std::string_view p_text, const std::string& p_source,
+                               const std::string& p_expectedLevel) {
     if (p_text.size() > engine::json_limits::kMaxContentBytes)
         throw InputError(p_source + ": a run recording is at most " +
                          std::to_string(engine::json_limits::kMaxContentBytes) + " bytes");
@@ -124,7 +126,8 @@ RunRecording ParseRunRecording(std::string_view p_text, const std::string& p_sou
     run.clock.frame = Integer<std::int64_t>(Field(clock, "frame", p_source), p_source + ": clock \"frame\"");
     if (run.clock.frame < 0) throw InputError(p_source + ": clock \"frame\" must be 0 or more");
     run.clock.time = Number(Field(clock, "time", p_source), p_source + ": clock \"time\"", 0.0, kLongest);
-    run.clock.fixedTime = Number(Field(clock, "fixedTime", p_source), p_source + ": clock \"fixedTime\"", 0.0, kLongest);
+    run.clock.fixedTime =
+        Number(Field(clock, "fixedTime", p_source), p_source + ": clock \"fixedTime\"", 0.0, kLongest);
     run.clock.accumulator = Number(Field(clock, "accumulator", p_source), p_source + ": clock \"accumulator\"", 0.0,
                                    engine::World::kFixedDeltaTime);
 
@@ -157,7 +160,8 @@ RunRecording ParseRunRecording(std::string_view p_text, const std::string& p_sou
                          " frame times");
     for (std::size_t i = 0; i < run.input.events.size(); ++i)
         if (run.input.events[i].kind == InputEvent::Kind::Quit)
-            throw InputError(p_source + ": event #" + std::to_string(i) + ": a run recording ends with its run, not a quit");
+            throw InputError(p_source + ": event #" + std::to_string(i) +
+                             ": a run recording ends with its run, not a quit");
     return run;
 }
 

@@ -163,12 +163,12 @@ std::string RunToShareText(const RunRecording& p_run) {
         while (frame < frames.size() && frameStart < e.time) frameStart += static_cast<double>(frames[frame++]);
         const bool raw = frameStart != e.time;
         const bool cancelled = e.kind == InputEvent::Kind::Cancel;
-        const std::uint8_t kind = e.kind == InputEvent::Kind::Down               ? kDown
-                                  : e.kind == InputEvent::Kind::Drag             ? kDrag
+        const std::uint8_t kind = e.kind == InputEvent::Kind::Down              ? kDown
+                                  : e.kind == InputEvent::Kind::Drag            ? kDrag
                                   : e.kind == InputEvent::Kind::Up || cancelled ? kUp
-                                                                                 : kPress;
-        p.Byte(static_cast<std::uint8_t>(kind | (e.pointer << 2) | (cancelled ? kCancelled : 0) |
-                                         (raw ? kRawTime : 0)));
+                                                                                : kPress;
+        p.Byte(
+            static_cast<std::uint8_t>(kind | (e.pointer << 2) | (cancelled ? kCancelled : 0) | (raw ? kRawTime : 0)));
         if (raw) {
             p.Double(e.time);
         } else {
@@ -237,7 +237,7 @@ RunRecording RunFromShareText(std::string_view p_text, const std::string& p_expe
             for (std::size_t k = 0; k < ahead; ++k) frameStart += static_cast<double>(run.input.frameTimes[frame++]);
             e.time = frameStart;
         }
-        e.kind = kind == kDown ? InputEvent::Kind::Down
+        e.kind = kind == kDown   ? InputEvent::Kind::Down
                  : kind == kDrag ? InputEvent::Kind::Drag
                  : kind == kUp   ? (cancelled ? InputEvent::Kind::Cancel : InputEvent::Kind::Up)
                                  : InputEvent::Kind::Press;

@@ -46,13 +46,15 @@ void WatchPlayer::ShowBar() {
         engine::SceneObject& root = OverlayCanvas(world, "WatchBar", 950);
         engine::SceneObject& band =
             OverlayBand(world, "WatchBarBand", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 110}, 0.6f);
-        engine::SceneObject& label = OverlayRect(world, "WatchBarLabel", band, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0});
+        engine::SceneObject& label =
+            OverlayRect(world, "WatchBarLabel", band, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0});
         m_bar = OverlayLabel(label, 30, engine::TextAnchor::MiddleCenter);
     }
     char text[160];
     const double at = runSeconds(), length = runLength();
-    std::snprintf(text, sizeof text, "%s %gx  %d:%02d / %d:%02d%s", m_paused ? "PAUSED" : "PLAYING", static_cast<double>(speed()), static_cast<int>(at) / 60,
-                  static_cast<int>(at) % 60, static_cast<int>(length) / 60, static_cast<int>(length) % 60,
+    std::snprintf(text, sizeof text, "%s %gx  %d:%02d / %d:%02d%s", m_paused ? "PAUSED" : "PLAYING",
+                  static_cast<double>(speed()), static_cast<int>(at) / 60, static_cast<int>(at) % 60,
+                  static_cast<int>(length) / 60, static_cast<int>(length) % 60,
                   m_keyHints ? "   Space pause  S speed  R restart  <- -> seek" : "");
     if (m_shown == text) return;
     m_shown = text;

@@ -36,6 +36,7 @@ public:
     float speed() const { return kSpeeds[m_speed]; }
     double runSeconds() const;
     double runLength() const;
+
 private:
     void ShowBar();
 

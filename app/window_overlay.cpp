@@ -9,8 +9,8 @@
 namespace app {
 
 engine::SceneObject& OverlayRect(engine::World& p_world, const char* p_name, engine::SceneObject& p_parent,
-                          engine::Vector2 p_anchorMin, engine::Vector2 p_anchorMax, engine::Vector2 p_pivot,
-                          engine::Vector2 p_position, engine::Vector2 p_size) {
+                                 engine::Vector2 p_anchorMin, engine::Vector2 p_anchorMax, engine::Vector2 p_pivot,
+                                 engine::Vector2 p_position, engine::Vector2 p_size) {
     engine::SceneObject& o = p_world.CreateObject(p_name, &p_parent.transform());
     auto* rect = o.AddComponent<engine::RectTransform>();
     rect->SetAnchors(p_anchorMin, p_anchorMax);
@@ -39,7 +39,8 @@ engine::SceneObject& OverlayCanvas(engine::World& p_world, const char* p_name, i
 engine::SceneObject& OverlayBand(engine::World& p_world, const char* p_name, engine::SceneObject& p_parent,
                                  engine::Vector2 p_anchorMin, engine::Vector2 p_anchorMax, engine::Vector2 p_pivot,
                                  engine::Vector2 p_position, engine::Vector2 p_size, float p_alpha) {
-    engine::SceneObject& band = OverlayRect(p_world, p_name, p_parent, p_anchorMin, p_anchorMax, p_pivot, p_position, p_size);
+    engine::SceneObject& band =
+        OverlayRect(p_world, p_name, p_parent, p_anchorMin, p_anchorMax, p_pivot, p_position, p_size);
     auto* back = band.AddComponent<engine::Image>();
     back->color = {0, 0, 0, p_alpha};
     back->raycastTarget = false;
@@ -51,15 +52,17 @@ void WindowOverlay::Ensure() {
     engine::SceneObject& root = OverlayCanvas(m_world, "WindowOverlay", 1000);  // over every screen of the game
     engine::SceneObject& paused =
         OverlayBand(m_world, "Paused", root, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 220}, 0.55f);
-    engine::SceneObject& pausedLabel = OverlayRect(m_world, "PausedLabel", paused, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    engine::SceneObject& pausedLabel =
+        OverlayRect(m_world, "PausedLabel", paused, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     m_paused = OverlayLabel(pausedLabel, 120, engine::TextAnchor::MiddleCenter);
     m_paused->text = "PAUSED";
     m_pausedBand = &paused;
     paused.SetActive(false);
 
-    engine::SceneObject& stats =
-        OverlayBand(m_world, "Stats", root, {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {660, 190}, 0.6f);  // clear of the coin counter
-    engine::SceneObject& statsLabel = OverlayRect(m_world, "StatsLabel", stats, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -16});
+    engine::SceneObject& stats = OverlayBand(m_world, "Stats", root, {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {660, 190},
+                                             0.6f);  // clear of the coin counter
+    engine::SceneObject& statsLabel =
+        OverlayRect(m_world, "StatsLabel", stats, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -16});
     m_stats = OverlayLabel(statsLabel, 34, engine::TextAnchor::UpperLeft);
     m_statsBack = &stats;
     stats.SetActive(false);

@@ -108,8 +108,10 @@ void WindowRunner::HandleInput() {
             case platform::WindowEvent::Kind::MouseMove: OnMouse(e); break;
             case platform::WindowEvent::Kind::KeyDown: OnKey(e.key); break;
             case platform::WindowEvent::Kind::Focus:
-                if (!e.focused && !m_paused && m_pauseOnFocusLoss) SetPaused(true, true);
-                else if (e.focused && m_paused && m_pausedByFocus) SetPaused(false, false);
+                if (!e.focused && !m_paused && m_pauseOnFocusLoss)
+                    SetPaused(true, true);
+                else if (e.focused && m_paused && m_pausedByFocus)
+                    SetPaused(false, false);
                 break;
         }
     }
@@ -119,8 +121,8 @@ void WindowRunner::HandleInput() {
 void WindowRunner::OnMouse(const platform::WindowEvent& p_event) {
     const engine::Vector2 cursor{static_cast<float>(p_event.x), static_cast<float>(p_event.y)};
     constexpr float kW = static_cast<float>(kGameScreenWidth), kH = static_cast<float>(kGameScreenHeight);
-    const platform::Letterbox box = platform::Letterbox::Fit(static_cast<float>(m_window->width()),
-                                                             static_cast<float>(m_window->height()), kW, kH);
+    const platform::Letterbox box =
+        platform::Letterbox::Fit(static_cast<float>(m_window->width()), static_cast<float>(m_window->height()), kW, kH);
     const auto toGame = [&box](engine::Vector2 p_at) { return box.ToGameScreen(p_at, kW, kH); };
     switch (p_event.kind) {
         case platform::WindowEvent::Kind::MouseDown: {
@@ -163,7 +165,8 @@ void WindowRunner::OnKey(platform::Key p_key) {
             break;
         case platform::Key::Left:
         case platform::Key::Right:
-            if (m_watch) m_watch->Seek(p_key == platform::Key::Left ? -WatchPlayer::kSeekSeconds : WatchPlayer::kSeekSeconds);
+            if (m_watch)
+                m_watch->Seek(p_key == platform::Key::Left ? -WatchPlayer::kSeekSeconds : WatchPlayer::kSeekSeconds);
             break;
         case platform::Key::G:
             m_session->race().SetGhostShown(m_session->world(), !m_session->race().ghostShown());
@@ -203,8 +206,10 @@ void WindowRunner::Update() {
     m_lastFrame = now;
     if (m_fixedStep) dt = 1.0f / static_cast<float>(m_options.fps);
     dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
-    if (m_watch && !m_paused) m_watch->Frame(dt);
-    else if (!m_paused) m_session->Step(m_session->FrameTime(dt));
+    if (m_watch && !m_paused)
+        m_watch->Frame(dt);
+    else if (!m_paused)
+        m_session->Step(m_session->FrameTime(dt));
 }
 
 void WindowRunner::Render() {
@@ -280,8 +285,7 @@ std::optional<RunSummary> RunWindow(const Options& p_options) {
         engine::Log::Info(error + "; playing headless", kLogTag);
         return std::nullopt;
     }
-    while (runner->Frame()) {
-    }
+    while (runner->Frame()) {}
     return runner->Finish();
 }
 

@@ -24,14 +24,17 @@ void SFXPlayer::AudioClipPool::Reflect(engine::FieldList<AudioClipPool>& f) {
 
 namespace {
 
-constexpr std::array<const char*, SFXPlayer::kSFXTypeCount> kTypeNames = {
-    "Swing",      "Hit",        "HairCut",      "Break",   "CoinDrop", "CoinPickup", "HairPickup",
-    "HatPickup",  "FinishLine", "EndSceneWhip", "MenFall", "Victory",  "Defeat"};
+constexpr std::array<const char*, SFXPlayer::kSFXTypeCount> kTypeNames = {"Swing",        "Hit",       "HairCut",
+                                                                          "Break",        "CoinDrop",  "CoinPickup",
+                                                                          "HairPickup",   "HatPickup", "FinishLine",
+                                                                          "EndSceneWhip", "MenFall",   "Victory",
+                                                                          "Defeat"};
 constexpr std::array<const char*, 5> kChannelNames = {"BGM_default", "Ambient", "Voices", "SFX", "Coins"};
 
 std::string ChannelName(SFXPlayer::SFXChannel p_channel) {
     const auto i = static_cast<std::int32_t>(p_channel);
-    if (i >= 0 && i < static_cast<std::int32_t>(kChannelNames.size())) return kChannelNames[static_cast<std::size_t>(i)];
+    if (i >= 0 && i < static_cast<std::int32_t>(kChannelNames.size()))
+        return kChannelNames[static_cast<std::size_t>(i)];
     return std::to_string(i);
 }
 
@@ -44,7 +47,8 @@ SFXPlayer* Player(const char* p_operation) {
 }  // namespace
 
 std::string SFXPlayer::SFXTypeName(std::int32_t p_value) {
-    if (p_value >= 0 && p_value < static_cast<std::int32_t>(kTypeNames.size())) return kTypeNames[static_cast<std::size_t>(p_value)];
+    if (p_value >= 0 && p_value < static_cast<std::int32_t>(kTypeNames.size()))
+        return kTypeNames[static_cast<std::size_t>(p_value)];
     return std::to_string(p_value);
 }
 
@@ -127,8 +131,8 @@ void SFXPlayer::NameSoundPools() {
     for (std::size_t i = 0; i < GameSFXs.size(); ++i) GameSFXs[i].TypeName = SFXTypeName(static_cast<std::int32_t>(i));
 }
 
-engine::Routine SFXPlayer::FadeChannel(engine::Ref<engine::AudioSource> p_audioSoruce, float p_fromVol,
-                                       float p_toVol, float p_time) {
+engine::Routine SFXPlayer::FadeChannel(engine::Ref<engine::AudioSource> p_audioSoruce, float p_fromVol, float p_toVol,
+                                       float p_time) {
     float elapsed = 0.0f;
     while (elapsed <= p_time) {
         if (!p_audioSoruce) co_return;  // the channel went away mid-fade

@@ -65,8 +65,7 @@ public:
                                        SFXChannel p_channel = SFXChannel::SFX);
     static void PlaySFXtypeOnChannel(SFXType p_type, SFXChannel p_channel = SFXChannel::SFX);
     // As PlaySFXtypeOnChannel at the given pitch; the channel's pitch is 1.0 again afterwards.
-    static void PlayRandomSFXType(SFXType p_type, SFXChannel p_channel = SFXChannel::SFX,
-                                  float p_pitchValue = 1.0f);
+    static void PlayRandomSFXType(SFXType p_type, SFXChannel p_channel = SFXChannel::SFX, float p_pitchValue = 1.0f);
 
     // Restarts the background music on channel BGM_default from its beginning.
     void ResetBGM();

@@ -115,8 +115,7 @@ using StepFn = void (*)(Machine&, std::int64_t frame);
             m.wakeFrame = frame + 1;
             m.resumePoint = 1;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

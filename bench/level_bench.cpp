@@ -28,8 +28,8 @@ constexpr std::uint64_t kSeed = 7;
 
 // What the benchmark needs to know of the level.
 struct LevelSeam {
-    static constexpr std::string_view kRunway = "Level";      // its children are the runway's pieces
-    static constexpr std::string_view kEnd = "EndingArea";    // the finish, the end spot and the men
+    static constexpr std::string_view kRunway = "Level";    // its children are the runway's pieces
+    static constexpr std::string_view kEnd = "EndingArea";  // the finish, the end spot and the men
 };
 
 engine::SceneObject* Root(engine::World& p_world, std::string_view p_name) {
@@ -57,7 +57,8 @@ float MultiplyContent(engine::World& p_world, app::GameLevel& p_level, int p_cop
         const float dz = span * static_cast<float>(k);
         for (engine::SceneObject* original : content) {
             const engine::Transform& t = original->transform();
-            p_world.Instantiate(*original, t.position() + engine::Vector3(0, 0, dz), t.rotation(), &runway->transform());
+            p_world.Instantiate(*original, t.position() + engine::Vector3(0, 0, dz), t.rotation(),
+                                &runway->transform());
         }
     }
     if (engine::SceneObject* end = Root(p_world, LevelSeam::kEnd)) Shift(*end, span * static_cast<float>(p_copies - 1));

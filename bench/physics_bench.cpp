@@ -228,7 +228,8 @@ struct BulletScene {
             const btPersistentManifold* pm = dispatcher.getManifoldByIndexInternal(m);
             const btCollisionObject* a = pm->getBody0();
             const btCollisionObject* b = pm->getBody1();
-            const bool trigger = (a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            const bool trigger =
+                (a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
             if (!trigger) continue;
             bool touching = false;
             for (int k = 0; k < pm->getNumContacts(); ++k) touching |= pm->getContactPoint(k).getDistance() <= 0;

@@ -13,6 +13,7 @@ ENGINE_DEFINE_COMPONENT(Collectible, "Collectible")
 void Collectible::Reflect(engine::TypeBuilder<Collectible>&) {}
 
 void Collectible::SparkleAndLeave() {
-    VFXDisplayer::DisplayVFX(static_cast<std::int32_t>(VelmoraPool::PoolType::FX_Sparkle), transform().position(), 0.0f);
+    VFXDisplayer::DisplayVFX(static_cast<std::int32_t>(VelmoraPool::PoolType::FX_Sparkle), transform().position(),
+                             0.0f);
     sceneObject().SetActive(false);
 }

@@ -22,9 +22,9 @@ class EndSceneHairWhip : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::RopeStrand>> strands;
     std::vector<engine::Ref<engine::Transform>> whips;  // "Whip 0".."Whip 5", each with a "Tip" child
-    float fullFill = 20.0f;     // the strands' fill at full length
-    float shortestShare = 0.05f;  // below this shown share the strands are not stretched further
-    float lashWidth = 0.2f;       // strand width while lashing: seen end-on from behind, they thin out
+    float fullFill = 20.0f;                             // the strands' fill at full length
+    float shortestShare = 0.05f;                        // below this shown share the strands are not stretched further
+    float lashWidth = 0.2f;  // strand width while lashing: seen end-on from behind, they thin out
 
     // The whip now steering the hair, -1 when none.
     int activeWhip() const { return m_active; }

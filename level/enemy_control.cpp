@@ -113,8 +113,10 @@ engine::Routine EnemyControl::MoveEnemy() {
             const bool turn = dir != engine::Vector3::Zero() &&
                               engine::Vector3::Dot(dir, m_walkRotation * engine::Vector3::Forward()) <= kFacingDot;
             if (turn)
-                m_walkRotation = engine::Quaternion::RotateTowards(
-                    m_walkRotation, engine::Quaternion::LookRotation(dir, engine::Vector3::Up()), m_rotSpeed * dt);
+                m_walkRotation =
+                    engine::Quaternion::RotateTowards(m_walkRotation,
+                                                      engine::Quaternion::LookRotation(dir, engine::Vector3::Up()),
+                                                      m_rotSpeed * dt);
             const float f = engine::Mathf::Clamp01(legClock / travelTime);
             m_walkPosition = legStart + (target - legStart) * f;
             ShowWalk(turn);

@@ -42,7 +42,7 @@
 namespace engine {
 class Camera;
 class Collider;
-}
+}  // namespace engine
 class MenAnimation;
 
 class EnemyControl : public engine::Behaviour, public IBreakable {
@@ -86,8 +86,8 @@ private:
     bool m_positionShown = true;
     bool m_rotationShown = true;
     bool m_isDead = false;
-    float m_moveSpeed = 5.0f;  // units per second
-    float m_rotSpeed = 50.0f;  // degrees per second
+    float m_moveSpeed = 5.0f;                              // units per second
+    float m_rotSpeed = 50.0f;                              // degrees per second
     engine::Ref<engine::Transform> m_walkingTargetParent;  // level authoring only
     std::vector<WalkPoint> walkPositions;
 };

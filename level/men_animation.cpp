@@ -5,9 +5,7 @@
 #include "engine/scene/method_table.h"
 
 ENGINE_DEFINE_COMPONENT(MenAnimation, "MenAnimation")
-void MenAnimation::Reflect(engine::TypeBuilder<MenAnimation>& type) {
-    type.fields.add("Pose", &MenAnimation::Pose);
-}
+void MenAnimation::Reflect(engine::TypeBuilder<MenAnimation>& type) { type.fields.add("Pose", &MenAnimation::Pose); }
 
 void MenAnimation::OnCreate() { m_animator = GetComponent<engine::Animator>(); }
 

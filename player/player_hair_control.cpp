@@ -47,9 +47,7 @@ std::int32_t LengthBand(float p_length, std::int32_t p_max) {
     return engine::Mathf::Clamp(engine::Mathf::FloorToInt(p_length * 6.0f), 0, p_max);
 }
 
-void PlayHairCutSound() {
-    SFXPlayer::PlayRandomSFXType(SFXPlayer::SFXType::HairCut, SFXPlayer::SFXChannel::SFX, 1.0f);
-}
+void PlayHairCutSound() { SFXPlayer::PlayRandomSFXType(SFXPlayer::SFXType::HairCut, SFXPlayer::SFXChannel::SFX, 1.0f); }
 
 }  // namespace
 
@@ -151,8 +149,7 @@ void PlayerHairControl::UpdateCameras() {
 engine::Routine PlayerHairControl::MoveCamToNewOffset(engine::Vector3 p_from, engine::Vector3 p_to) {
     float clock = 0.0f;
     // A speed of zero or less would never arrive: such a move is made at once.
-    const float duration =
-        m_camUpdateSpeed > 0.0f ? engine::Vector3::Distance(p_from, p_to) / m_camUpdateSpeed : 0.0f;
+    const float duration = m_camUpdateSpeed > 0.0f ? engine::Vector3::Distance(p_from, p_to) / m_camUpdateSpeed : 0.0f;
     while (clock < duration) {
         engine::FollowOffset* transposer = m_mainVCamTransposer.get();
         if (!transposer) co_return;

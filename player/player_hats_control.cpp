@@ -13,16 +13,14 @@ void PlayerHatsControl::Reflect(engine::TypeBuilder<PlayerHatsControl>& type) {
     type.fields.add("m_hats", &PlayerHatsControl::m_hats);
 }
 
-void PlayerHatsControl::OnActivate() {
-    Listen<&PlayerHatsControl::OnHatPickup>(PlayerCollecting::OnHatPickup);
-}
+void PlayerHatsControl::OnActivate() { Listen<&PlayerHatsControl::OnHatPickup>(PlayerCollecting::OnHatPickup); }
 
 void PlayerHatsControl::OnHatPickup(std::int32_t p_id) {
     const auto count = static_cast<std::int32_t>(m_hats.size());
     if (p_id < 0 || p_id >= count) {
         // The worn hat stays on: a pickup naming a hat the player lacks is a level mistake.
-        engine::Log::Warning("Hat index " + std::to_string(p_id) + " is outside the player's " +
-                                 std::to_string(count) + " hats; hat pickup ignored",
+        engine::Log::Warning("Hat index " + std::to_string(p_id) + " is outside the player's " + std::to_string(count) +
+                                 " hats; hat pickup ignored",
                              name());
         return;
     }

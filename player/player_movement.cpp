@@ -84,8 +84,8 @@ void PlayerMovement::MovePlayer() {
 void PlayerMovement::MovePlayerLateral(float p_horizontalMovement) {
     engine::Vector3 position = transform().position();
     const float width = engine::Mathf::Abs(m_runwayUpperLimit - m_runwayLowerLimit);
-    position.x = engine::Mathf::Clamp(position.x + width * p_horizontalMovement * 2.0f, m_runwayLowerLimit,
-                                      m_runwayUpperLimit);
+    position.x =
+        engine::Mathf::Clamp(position.x + width * p_horizontalMovement * 2.0f, m_runwayLowerLimit, m_runwayUpperLimit);
     transform().SetPosition(position);
 }
 

@@ -99,8 +99,8 @@ void PlayerWhipControl::OnWhipHit() {
 void PlayerWhipControl::CheckHits() {
     engine::Transform* tip = m_hairTipEdgeTransform.get();
     if (!tip) {
-        engine::Log::Error("PlayerWhipControl has no hair-tip marker (m_hairTipEdgeTransform): the whip strikes nothing",
-                           name());
+        engine::Log::Error(
+            "PlayerWhipControl has no hair-tip marker (m_hairTipEdgeTransform): the whip strikes nothing", name());
         return;
     }
     const engine::Vector3 p = transform().position();
@@ -109,13 +109,12 @@ void PlayerWhipControl::CheckHits() {
     // Across the runway: centred between player and tip. Up: from height 0.5 to the tip. Along
     // the runway: from the player to 2.4 times the tip's distance. A tip below 0.5 or behind the
     // player gives negative half extents, which the query counts by their size.
-    const engine::Vector3 center{p.x + (t.x - p.x) * 0.5f, (t.y - 0.5f) * 0.5f + 0.5f,
-                                 p.z + (t.z - p.z) * 0.5f * 2.4f};
+    const engine::Vector3 center{p.x + (t.x - p.x) * 0.5f, (t.y - 0.5f) * 0.5f + 0.5f, p.z + (t.z - p.z) * 0.5f * 2.4f};
     const engine::Vector3 halfExtents{w * 0.5f, (t.y - 0.5f) * 0.5f, (t.z - p.z) * 0.5f * 2.4f};
 
     m_hits.clear();
-    for (engine::Collider* c : engine::Physics::OverlapBox(center, halfExtents, engine::Quaternion::Identity(),
-                                                           m_hitBoxMask))
+    for (engine::Collider* c :
+         engine::Physics::OverlapBox(center, halfExtents, engine::Quaternion::Identity(), m_hitBoxMask))
         m_hits.emplace_back(c);
     // Once per collider: a breakable with two colliders in the box is broken twice.
     for (const engine::Ref<engine::Collider>& hit : m_hits) {

@@ -10,13 +10,13 @@
 // checked to replay to K. The human-timed one is the same play with every touch moved by up to
 // 50 ms, kept only when it holds a person's limits (presses of 80 ms, lifts of 100 ms) and it and
 // kJitterChecks more jittered copies of it all reach K. Exit 1 when a scene cannot be recorded.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/game_level.h"
@@ -114,7 +114,8 @@ public:
         if (Replay(p_play) != m_scene) return false;
         const app::InputScript human = AsReplay(app::WithPersonsJitter(p_play, kHumanSeed));
         const int held = Robustness(human, m_scene);
-        if (g_verbose) std::fprintf(stderr, "scene %d, %s: %d of %d jitters\n", m_scene, p_how.c_str(), held, kJitterChecks);
+        if (g_verbose)
+            std::fprintf(stderr, "scene %d, %s: %d of %d jitters\n", m_scene, p_how.c_str(), held, kJitterChecks);
         if (held > bestHeld) {
             best = Candidate{p_play, p_how};
             bestHuman = human;
@@ -162,7 +163,8 @@ bool Record(int p_scene, const fs::path& p_dir) {
     const app::InputScript& bestHuman = search.bestHuman;
     const int bestHeld = search.bestHeld;
     if (!best) {
-        std::fprintf(stderr, "make_replays: no play of the level reaches end scene %d with a person's timing\n", p_scene);
+        std::fprintf(stderr, "make_replays: no play of the level reaches end scene %d with a person's timing\n",
+                     p_scene);
         return false;
     }
     const fs::path exact = p_dir / ("end_scene_" + std::to_string(p_scene) + ".json");

@@ -127,8 +127,7 @@ Samples CoinDrop(int p_variant) {
     const int coins = 5 + p_variant;
     double at = 0.005;
     for (int k = 0; k < coins; ++k) {
-        MixIn(s, Ting(noise.Between(1700.0, 2700.0), noise.Between(0.04, 0.08), noise), Count(at),
-              1.0 - 0.09 * k);
+        MixIn(s, Ting(noise.Between(1700.0, 2700.0), noise.Between(0.04, 0.08), noise), Count(at), 1.0 - 0.09 * k);
         at += noise.Between(0.03, 0.1);
     }
     Finish(s, 0.6);
@@ -218,7 +217,8 @@ Samples EndSceneWhip(int p_variant) {
         const double whoosh = t < crackAt ? wind.band * x * x : wind.band * std::exp(-(t - crackAt) / 0.02);
         const double after = t - crackAt;
         double crack = 0;
-        if (after >= 0) crack = bright.high * (std::exp(-after / 0.005) + 0.25 * std::exp(-std::abs(after - 0.06) / 0.008));
+        if (after >= 0)
+            crack = bright.high * (std::exp(-after / 0.005) + 0.25 * std::exp(-std::abs(after - 0.06) / 0.008));
         s[i] = 0.8 * whoosh + 1.6 * crack;
     }
     Finish(s, 0.8);
@@ -264,9 +264,15 @@ int main(int argc, char** argv) {
         const char* name;
         Samples (*make)(int);
     };
-    const Kind kinds[] = {{"swing", Swing},         {"hit", Hit},           {"hair_cut", HairCut},
-                          {"break", Break},         {"coin_drop", CoinDrop}, {"coin_pickup", CoinPickup},
-                          {"hair_pickup", HairPickup}, {"hat_pickup", HatPickup}, {"end_scene_whip", EndSceneWhip},
+    const Kind kinds[] = {{"swing", Swing},
+                          {"hit", Hit},
+                          {"hair_cut", HairCut},
+                          {"break", Break},
+                          {"coin_drop", CoinDrop},
+                          {"coin_pickup", CoinPickup},
+                          {"hair_pickup", HairPickup},
+                          {"hat_pickup", HatPickup},
+                          {"end_scene_whip", EndSceneWhip},
                           {"men_fall", MenFall}};
     int failures = 0;
     auto write = [&](const std::string& p_file, const Samples& p_samples) {

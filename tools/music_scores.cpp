@@ -28,7 +28,8 @@ Samples Pluck(double p_hz, double p_seconds, double p_decay, int p_harmonics) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = Time(i);
         double v = 0;
-        for (int h = 1; h <= p_harmonics; ++h) v += std::sin(2 * kPi * p_hz * h * t) / h * std::exp(-t * h / (p_decay * 4));
+        for (int h = 1; h <= p_harmonics; ++h)
+            v += std::sin(2 * kPi * p_hz * h * t) / h * std::exp(-t * h / (p_decay * 4));
         s[i] = v * std::exp(-t / p_decay) * std::min(1.0, t / 0.003);
     }
     return s;
@@ -85,7 +86,8 @@ Samples Brass(double p_hz) {
         const double open = 1.0 - std::exp(-t / 0.05);
         double v = 0;
         for (int h = 1; h <= 7; ++h) v += std::sin(h * phase) / h * (h == 1 ? 1.0 : open * (h % 2 ? 1.0 : 0.6));
-        const double envelope = std::min(1.0, t / 0.02) * (t < 0.45 ? 1.0 - 0.3 * t : 0.865 * std::exp(-(t - 0.45) / 0.08));
+        const double envelope =
+            std::min(1.0, t / 0.02) * (t < 0.45 ? 1.0 - 0.3 * t : 0.865 * std::exp(-(t - 0.45) / 0.08));
         s[i] = v * envelope;
     }
     return s;
@@ -137,8 +139,8 @@ struct Chord {
     int tones[3];  // for the arpeggio, around middle C
 };
 
-const Chord C{48, {60, 64, 67}}, Am{45, {57, 60, 64}}, F{41, {53, 57, 60}}, G{43, {55, 59, 62}},
-    Em{40, {55, 59, 64}}, Dm{50, {57, 62, 65}};
+const Chord C{48, {60, 64, 67}}, Am{45, {57, 60, 64}}, F{41, {53, 57, 60}}, G{43, {55, 59, 62}}, Em{40, {55, 59, 64}},
+    Dm{50, {57, 62, 65}};
 
 // A melody generator for the lead: chord tones on the beats, scale steps between, in C major,
 // with a rhythm drawn per bar. The same seed writes the same line.
@@ -179,8 +181,9 @@ struct Melody {
     }
 
     // Eighth-note rhythms: 1 starts a note.
-    static constexpr int kRhythms[6][8] = {{1, 0, 1, 1, 1, 0, 1, 0}, {1, 0, 1, 0, 1, 1, 1, 0}, {1, 1, 1, 0, 1, 0, 0, 0},
-                                           {1, 0, 0, 1, 1, 0, 1, 1}, {1, 0, 1, 0, 1, 0, 1, 0}, {0, 0, 1, 1, 1, 0, 1, 0}};
+    static constexpr int kRhythms[6][8] = {{1, 0, 1, 1, 1, 0, 1, 0}, {1, 0, 1, 0, 1, 1, 1, 0},
+                                           {1, 1, 1, 0, 1, 0, 0, 0}, {1, 0, 0, 1, 1, 0, 1, 1},
+                                           {1, 0, 1, 0, 1, 0, 1, 0}, {0, 0, 1, 1, 1, 0, 1, 0}};
 
     void Bar(std::vector<Note>& r_notes, double p_at, const Chord& p_chord, double p_gain, bool p_last) {
         const int* rhythm = kRhythms[Pick(6)];
@@ -269,7 +272,8 @@ Section Make(const Part& p_part) {
         AddDrums(notes, bar, p_part.drums, b + 1 == bars, b == 0);
         if (p_part.fixedLead) {
             for (int e = 0; e < 8; ++e)
-                if (p_part.fixedLead[b][e] >= 0) notes.push_back({bar + e * 0.5, "lead", p_part.leadGain, p_part.fixedLead[b][e]});
+                if (p_part.fixedLead[b][e] >= 0)
+                    notes.push_back({bar + e * 0.5, "lead", p_part.leadGain, p_part.fixedLead[b][e]});
         } else if (p_part.leadSeed) {
             melody.Bar(notes, bar, chord, p_part.leadGain, b + 1 == bars);
         }
@@ -331,7 +335,8 @@ Score FinishLine() {
     s.notes.push_back({0, "kick", 1.0});
     s.notes.push_back({0, "bass", 0.8, 36});
     for (int t : {60, 64, 67, 72}) s.notes.push_back({0, "brass", 0.35, t});
-    for (int k = 0; k < 6; ++k) s.notes.push_back({k * 0.25, "arp", 0.25, 72 + (k % 3 == 1 ? 4 : k % 3 == 2 ? 7 : 0) + 12 * (k / 3)});
+    for (int k = 0; k < 6; ++k)
+        s.notes.push_back({k * 0.25, "arp", 0.25, 72 + (k % 3 == 1 ? 4 : k % 3 == 2 ? 7 : 0) + 12 * (k / 3)});
     for (int k = 0; k < 30; ++k) s.notes.push_back({3 + k * 0.25, "snare", 0.1 + 0.02 * k});
     score.sections.push_back(s);
     score.order = {"cue"};
@@ -355,7 +360,14 @@ Score Victory() {
     s.notes.push_back({3, "crash", 0.7});
     s.notes.push_back({3, "kick", 1.0});
     s.notes.push_back({3, "bass", 0.8, 48});
-    for (int k = 0; k < 8; ++k) s.notes.push_back({3 + k * 0.25, "arp", 0.2, 72 + (k % 4 == 1 ? 4 : k % 4 == 2 ? 7 : k % 4 == 3 ? 12 : 0) + 12 * (k / 4)});
+    for (int k = 0; k < 8; ++k)
+        s.notes.push_back({3 + k * 0.25, "arp", 0.2,
+                           72 +
+                               (k % 4 == 1   ? 4
+                                : k % 4 == 2 ? 7
+                                : k % 4 == 3 ? 12
+                                             : 0) +
+                               12 * (k / 4)});
     for (int t : {72, 76, 79}) s.notes.push_back({4, "brass", 0.3, t});  // the chord held on
     score.sections.push_back(s);
     score.order = {"cue"};

@@ -71,7 +71,8 @@ inline void Finish(Samples& p_s, double p_peak, bool p_fadeEdges = true) {
         const std::size_t in = std::min(Count(0.001), p_s.size() / 2);
         const std::size_t out = std::min(Count(0.005), p_s.size() / 2);
         for (std::size_t i = 0; i < in; ++i) p_s[i] *= static_cast<double>(i) / static_cast<double>(in);
-        for (std::size_t i = 0; i < out; ++i) p_s[p_s.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(out);
+        for (std::size_t i = 0; i < out; ++i)
+            p_s[p_s.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(out);
     }
     double peak = 0;
     for (double v : p_s) peak = std::max(peak, std::abs(v));
@@ -110,6 +111,5 @@ inline bool WriteWav(const std::filesystem::path& p_path, const Samples& p_sampl
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
-
 
 }  // namespace sound_synth

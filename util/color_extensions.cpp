@@ -2,14 +2,12 @@
 
 #include <cstdint>
 
-engine::Color ColorExtensions::WithAlpha(engine::Color col, float a)
-{
+engine::Color ColorExtensions::WithAlpha(engine::Color col, float a) {
     col.a = a;
     return col;
 }
 
-std::string ColorExtensions::ToHex(engine::Color32 color)
-{
+std::string ColorExtensions::ToHex(engine::Color32 color) {
     static constexpr char k_digits[] = "0123456789ABCDEF";
     std::string hex;
     hex.reserve(8);

@@ -31,8 +31,7 @@ public:
     // The T on source, or a new one added when there is none. Null only when the engine
     // refuses to add one (an abstract class, a component that removes itself on creation).
     template <class T>
-    static T* GetOrCreateComponent(engine::SceneObject& source)
-    {
+    static T* GetOrCreateComponent(engine::SceneObject& source) {
         if (T* found = source.GetComponent<T>()) {
             return found;
         }

@@ -17,8 +17,7 @@ public:
 
     // Components may lie outside their usual ranges: (0, 0, 90, 0) is 1 hour 30 minutes.
     TimeSpan(int64_t days, int64_t hours, int64_t minutes, int64_t seconds)
-        : TimeSpan(static_cast<double>(days) * k_secondsPerDay +
-                   static_cast<double>(hours) * k_secondsPerHour +
+        : TimeSpan(static_cast<double>(days) * k_secondsPerDay + static_cast<double>(hours) * k_secondsPerHour +
                    static_cast<double>(minutes) * k_secondsPerMinute + static_cast<double>(seconds)) {}
 
     static TimeSpan FromSeconds(double totalSeconds) { return TimeSpan(totalSeconds); }
@@ -39,7 +38,9 @@ private:
     // 2^62 s, far past any real span, keeps the conversion to int64 defined.
     static constexpr double k_maxSeconds = 4611686018427387904.0;
 
-    static double ClampSeconds(double s) { return s > k_maxSeconds ? k_maxSeconds : (s < -k_maxSeconds ? -k_maxSeconds : s); }
+    static double ClampSeconds(double s) {
+        return s > k_maxSeconds ? k_maxSeconds : (s < -k_maxSeconds ? -k_maxSeconds : s);
+    }
 
     int64_t WholeSeconds() const { return static_cast<int64_t>(m_totalSeconds); }
 

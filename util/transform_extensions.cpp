@@ -5,8 +5,7 @@
 
 #include "engine/scene/scene_object.h"
 
-std::string TransformExtensions::GetScenePath(const engine::Transform& source, const engine::Transform* terminate)
-{
+std::string TransformExtensions::GetScenePath(const engine::Transform& source, const engine::Transform* terminate) {
     // Collected bottom-up and joined once, rather than prepending to the text at every level.
     std::vector<std::string_view> names{source.sceneObject().name()};
     std::size_t length = names.back().size() + 1;

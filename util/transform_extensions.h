@@ -17,8 +17,7 @@ public:
     // destroyed elements are skipped. An empty collection gives a null element and a distance
     // of 3.4028235e38 (the largest float).
     template <std::ranges::input_range R>
-    static std::ranges::range_value_t<R> FindClosest(const engine::Transform& source, R&& collection, float& distance)
-    {
+    static std::ranges::range_value_t<R> FindClosest(const engine::Transform& source, R&& collection, float& distance) {
         const engine::Vector3 origin = source.position();
         std::ranges::range_value_t<R> best{};
         float bestSqr = std::numeric_limits<float>::max();

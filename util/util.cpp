@@ -15,16 +15,15 @@
 #include "util/string_extensions.h"
 #include "util/vector_extensions.h"
 
+using engine::Vector2;
+using engine::Vector3;
 using engine::Mathf::Clamp;
 using engine::Mathf::InverseLerp;
 using engine::Mathf::Lerp;
-using engine::Vector2;
-using engine::Vector3;
 
 // ==== Scalars ===================================================================================
 
-float Util::Wrap(float x, float lowerBound, float upperBound)
-{
+float Util::Wrap(float x, float lowerBound, float upperBound) {
     if (upperBound == lowerBound) {
         // No range to wrap into; the remainder by zero would be a non-number.
         return lowerBound;
@@ -32,8 +31,7 @@ float Util::Wrap(float x, float lowerBound, float upperBound)
     return std::fmod(x - lowerBound, upperBound - lowerBound) + lowerBound;
 }
 
-int32_t Util::Wrap(int32_t x, int32_t lowerBound, int32_t upperBound)
-{
+int32_t Util::Wrap(int32_t x, int32_t lowerBound, int32_t upperBound) {
     // 64-bit steps: the range and the lift below lowerBound overflow 32 bits for wide bounds.
     const int64_t lower = lowerBound;
     const int64_t range = static_cast<int64_t>(upperBound) - lower + 1;
@@ -47,8 +45,7 @@ int32_t Util::Wrap(int32_t x, int32_t lowerBound, int32_t upperBound)
     return static_cast<int32_t>(lower + (value - lower) % range);
 }
 
-float Util::ClampAngle(float angle, float from, float to)
-{
+float Util::ClampAngle(float angle, float from, float to) {
     if (angle > 180.0f) {
         angle = 360.0f - angle;
     }
@@ -59,55 +56,42 @@ float Util::ClampAngle(float angle, float from, float to)
     return angle;
 }
 
-bool Util::CoinFlip()
-{
-    return engine::Random::value() >= 0.5f;
-}
+bool Util::CoinFlip() { return engine::Random::value() >= 0.5f; }
 
-float Util::Snap(float pos, float snapTo)
-{
+float Util::Snap(float pos, float snapTo) {
     if (snapTo < 0.01f) {
         return pos;
     }
     return engine::Mathf::Round(pos / snapTo) * snapTo;
 }
 
-Vector3 Util::Snap(Vector3 pos, float snapTo)
-{
+Vector3 Util::Snap(Vector3 pos, float snapTo) {
     return Vector3(Snap(pos.x, snapTo), Snap(pos.y, snapTo), Snap(pos.z, snapTo));
 }
 
-Vector2 Util::Snap(Vector2 pos, float snapTo)
-{
-    return Vector2(Snap(pos.x, snapTo), Snap(pos.y, snapTo));
-}
+Vector2 Util::Snap(Vector2 pos, float snapTo) { return Vector2(Snap(pos.x, snapTo), Snap(pos.y, snapTo)); }
 
-Vector3 Util::Snap(Vector3 pos, Vector3 snapTo)
-{
+Vector3 Util::Snap(Vector3 pos, Vector3 snapTo) {
     return Vector3(Snap(pos.x, snapTo.x), Snap(pos.y, snapTo.y), Snap(pos.z, snapTo.z));
 }
 
-float Util::CubicEaseIn(float t, float b, float c, float d)
-{
+float Util::CubicEaseIn(float t, float b, float c, float d) {
     const float u = t / d;
     return u * (u * (u * c)) + b;
 }
 
-float Util::QuadEaseIn(float t, float b, float c, float d)
-{
+float Util::QuadEaseIn(float t, float b, float c, float d) {
     const float u = t / d;
     return u * (u * c) + b;
 }
 
-float Util::Remap(float value, float srcMin, float srcMax, float dstMin, float dstMax)
-{
+float Util::Remap(float value, float srcMin, float srcMax, float dstMin, float dstMax) {
     return Lerp(dstMin, dstMax, InverseLerp(srcMin, srcMax, value));
 }
 
 // ==== Geometry ==================================================================================
 
-Vector3 Util::GetRandomPositionWithinBounds(const engine::Bounds& bounds)
-{
+Vector3 Util::GetRandomPositionWithinBounds(const engine::Bounds& bounds) {
     const Vector3 min = bounds.min();
     const Vector3 max = bounds.max();
     // Separate statements: the draws must happen in x, y, z order.
@@ -117,14 +101,12 @@ Vector3 Util::GetRandomPositionWithinBounds(const engine::Bounds& bounds)
     return Vector3(Lerp(min.x, max.x, r1), Lerp(min.y, max.y, r2), Lerp(min.z, max.z, r3));
 }
 
-Vector3 Util::NearestPointOnLine(Vector3 linePnt, Vector3 lineDir, Vector3 pnt)
-{
+Vector3 Util::NearestPointOnLine(Vector3 linePnt, Vector3 lineDir, Vector3 pnt) {
     const Vector3 u = lineDir.normalized();
     return linePnt + u * Vector3::Dot(pnt - linePnt, u);
 }
 
-Vector3 Util::NearestPointOnFiniteLine(Vector3 start, Vector3 end, Vector3 pnt)
-{
+Vector3 Util::NearestPointOnFiniteLine(Vector3 start, Vector3 end, Vector3 pnt) {
     float length = 0.0f;
     const Vector3 u = VectorExtensions::NormalizeMagnitude(end - start, length);
     if (!(length > 0.0f)) {
@@ -135,8 +117,7 @@ Vector3 Util::NearestPointOnFiniteLine(Vector3 start, Vector3 end, Vector3 pnt)
     return start + u * s;
 }
 
-float Util::GetDistanceAlongLine(Vector3 start, Vector3 end, Vector3 pnt)
-{
+float Util::GetDistanceAlongLine(Vector3 start, Vector3 end, Vector3 pnt) {
     float length = 0.0f;
     const Vector3 u = VectorExtensions::NormalizeMagnitude(end - start, length);
     if (!(length > 0.0f)) {
@@ -146,8 +127,7 @@ float Util::GetDistanceAlongLine(Vector3 start, Vector3 end, Vector3 pnt)
     return InverseLerp(0.0f, length, s);
 }
 
-engine::Ray Util::CreateRay(Vector3 position, Vector3 target)
-{
+engine::Ray Util::CreateRay(Vector3 position, Vector3 target) {
     // The ray normalises its direction itself.
     return engine::Ray(position, target - position);
 }
@@ -157,8 +137,7 @@ engine::Ray Util::CreateRay(Vector3 position, Vector3 target)
 namespace {
 
 // The collider's box in its object's local space; a negative edge counts by its length.
-engine::Bounds LocalBox(const engine::BoxCollider& collider)
-{
+engine::Bounds LocalBox(const engine::BoxCollider& collider) {
     const Vector3 size = collider.size();
     return engine::Bounds(collider.center(),
                           Vector3(engine::Mathf::Abs(size.x), engine::Mathf::Abs(size.y), engine::Mathf::Abs(size.z)));
@@ -166,20 +145,17 @@ engine::Bounds LocalBox(const engine::BoxCollider& collider)
 
 }  // namespace
 
-Vector3 Util::GetRandomPositionWithinBoxCollider(const engine::BoxCollider& collider)
-{
+Vector3 Util::GetRandomPositionWithinBoxCollider(const engine::BoxCollider& collider) {
     return collider.transform().TransformPoint(GetRandomPositionWithinBounds(LocalBox(collider)));
 }
 
-Vector3 Util::GetClosestPositionToBoxCollider(const engine::BoxCollider& collider, Vector3 position)
-{
+Vector3 Util::GetClosestPositionToBoxCollider(const engine::BoxCollider& collider, Vector3 position) {
     const engine::Transform& transform = collider.transform();
     const Vector3 local = transform.InverseTransformPoint(position);
     return transform.TransformPoint(LocalBox(collider).ClosestPoint(local));
 }
 
-void Util::CalculateSceneObjectBounds(const engine::SceneObject& go, engine::Bounds& bounds, bool includeSceneObject)
-{
+void Util::CalculateSceneObjectBounds(const engine::SceneObject& go, engine::Bounds& bounds, bool includeSceneObject) {
     std::vector<engine::MeshRenderer*> renderers;
     go.GetComponentsInChildren(renderers, false);
     for (std::size_t i = 0; i < renderers.size(); ++i) {
@@ -194,8 +170,8 @@ void Util::CalculateSceneObjectBounds(const engine::SceneObject& go, engine::Bou
     }
 }
 
-float Util::CalculateFOVEncompassingTwoPositions(const engine::Camera& camera, Vector3 p1, Vector3 p2, bool horizontal)
-{
+float Util::CalculateFOVEncompassingTwoPositions(const engine::Camera& camera, Vector3 p1, Vector3 p2,
+                                                 bool horizontal) {
     constexpr float k_degreesPerRadianTimes1_7 = 97.40283f;
     const float separation = Vector3::Distance(p1, p2);
     const Vector3 midpoint = p1 + (p2 - p1) * 0.5f;
@@ -216,8 +192,7 @@ float Util::CalculateFOVEncompassingTwoPositions(const engine::Camera& camera, V
 namespace {
 
 // Decimal with at least two digits; the sign stands before the padding ("-05").
-std::string FormatD2(int64_t value)
-{
+std::string FormatD2(int64_t value) {
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     std::string text = value < 0 ? "-" : "";
     if (magnitude < 10) {
@@ -228,8 +203,7 @@ std::string FormatD2(int64_t value)
 }
 
 // "1 Day", "2 Days", "0 Sec": the plural only from 2 on.
-std::string FormatUnit(int64_t value, const char* unit)
-{
+std::string FormatUnit(int64_t value, const char* unit) {
     std::string text = std::to_string(value);
     text += ' ';
     text += unit;
@@ -241,8 +215,7 @@ std::string FormatUnit(int64_t value, const char* unit)
 
 }  // namespace
 
-std::string Util::GetDisplayTimeSpanShort(const TimeSpan& timeSpan)
-{
+std::string Util::GetDisplayTimeSpanShort(const TimeSpan& timeSpan) {
     std::string text;
     if (timeSpan.Hours() > 0) {
         text = FormatD2(timeSpan.Hours()) + ":";
@@ -250,8 +223,7 @@ std::string Util::GetDisplayTimeSpanShort(const TimeSpan& timeSpan)
     return text + FormatD2(timeSpan.Minutes()) + ":" + FormatD2(timeSpan.Seconds());
 }
 
-std::string Util::GetDisplayTimeSpanMedium(const TimeSpan& timeSpan)
-{
+std::string Util::GetDisplayTimeSpanMedium(const TimeSpan& timeSpan) {
     std::string text;
     if (timeSpan.Hours() > 0) {
         text += FormatD2(timeSpan.Hours()) + "H ";
@@ -262,8 +234,7 @@ std::string Util::GetDisplayTimeSpanMedium(const TimeSpan& timeSpan)
     return text + FormatD2(timeSpan.Seconds()) + "S";
 }
 
-std::string Util::GetDisplayTimeSpanLong(const TimeSpan& timeSpan)
-{
+std::string Util::GetDisplayTimeSpanLong(const TimeSpan& timeSpan) {
     const std::string days = FormatUnit(timeSpan.Days(), "Day");
     const std::string hours = FormatUnit(timeSpan.Hours(), "Hour");
     const std::string minutes = FormatUnit(timeSpan.Minutes(), "Min");
@@ -280,8 +251,7 @@ std::string Util::GetDisplayTimeSpanLong(const TimeSpan& timeSpan)
     return seconds;
 }
 
-std::string Util::ToPercentString(float percent)
-{
+std::string Util::ToPercentString(float percent) {
     const float floored = std::floor(percent * 100.0f);
     // Keep the conversion to an integer defined for non-numbers and huge values.
     constexpr float k_limit = 9.0e18f;
@@ -294,19 +264,12 @@ std::string Util::ToPercentString(float percent)
 
 // ==== Tracing ===================================================================================
 
-std::string_view Util::TraceClassName(const engine::Component& component)
-{
-    return component.GetType().fullName;
-}
+std::string_view Util::TraceClassName(const engine::Component& component) { return component.GetType().fullName; }
 
-std::string_view Util::TraceClassName(const engine::SceneObject&)
-{
-    return "SceneObject";
-}
+std::string_view Util::TraceClassName(const engine::SceneObject&) { return "SceneObject"; }
 
 void Util::WriteTrace(engine::LogLevel level, std::string_view className, std::string_view name,
-                      std::string_view message)
-{
+                      std::string_view message) {
     std::string line;
     line.reserve(className.size() + name.size() + message.size() + 5);
     line += '#';
@@ -320,8 +283,7 @@ void Util::WriteTrace(engine::LogLevel level, std::string_view className, std::s
 
 // ==== Enumerations ==============================================================================
 
-bool Util::NameMatches(std::u16string_view text, std::string_view name, bool caseSensitive)
-{
+bool Util::NameMatches(std::u16string_view text, std::string_view name, bool caseSensitive) {
     if (text.size() != name.size()) {
         return false;
     }
@@ -343,8 +305,7 @@ namespace {
 constexpr char16_t k_replacement = u'\uFFFD';
 
 // UTF-8 names into the toolkit's UTF-16 text; each byte of a malformed sequence becomes U+FFFD.
-void AppendUtf16(std::u16string& out, std::string_view utf8)
-{
+void AppendUtf16(std::u16string& out, std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -391,8 +352,7 @@ void AppendUtf16(std::u16string& out, std::string_view utf8)
 }
 
 // The toolkit's UTF-16 text into the log's UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string ToUtf8(std::u16string_view text)
-{
+std::string ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -428,14 +388,10 @@ std::string ToUtf8(std::u16string_view text)
 
 }  // namespace
 
-engine::World* Util::CurrentWorld()
-{
-    return engine::World::CurrentOrNull();
-}
+engine::World* Util::CurrentWorld() { return engine::World::CurrentOrNull(); }
 
 void Util::BroadcastAllSceneObjects(std::string_view methodName, const engine::Value& parameter,
-                                    engine::SendMessageOptions options)
-{
+                                    engine::SendMessageOptions options) {
     engine::World* world = CurrentWorld();
     if (world == nullptr) {
         return;
@@ -459,8 +415,7 @@ void Util::BroadcastAllSceneObjects(std::string_view methodName, const engine::V
 }
 
 void Util::GetAllChildSceneObjectsWithTag(engine::SceneObject& go, std::vector<engine::SceneObject*>& list,
-                                          std::string_view tag)
-{
+                                          std::string_view tag) {
     if (go.CompareTag(tag)) {
         list.push_back(&go);
     }
@@ -469,13 +424,11 @@ void Util::GetAllChildSceneObjectsWithTag(engine::SceneObject& go, std::vector<e
     }
 }
 
-void Util::SetLayerRecursively(engine::SceneObject& go, int32_t layer)
-{
+void Util::SetLayerRecursively(engine::SceneObject& go, int32_t layer) {
     SceneObjectExtensions::MoveToLayer(go, layer);
 }
 
-void Util::PrintSceneHierarchy()
-{
+void Util::PrintSceneHierarchy() {
     std::vector<engine::Transform*> transforms;
     if (engine::World* world = CurrentWorld()) {
         world->FindAllActive(transforms);
@@ -491,8 +444,7 @@ void Util::PrintSceneHierarchy()
     engine::Log::Info(ToUtf8(text));
 }
 
-void Util::PrintTransformHierarchy(const engine::Transform& transform, int32_t indentation, std::u16string& output)
-{
+void Util::PrintTransformHierarchy(const engine::Transform& transform, int32_t indentation, std::u16string& output) {
     output += StringExtensions::Multiply(u"  ", indentation);
     AppendUtf16(output, transform.sceneObject().name());
     output += u'\n';
@@ -501,8 +453,7 @@ void Util::PrintTransformHierarchy(const engine::Transform& transform, int32_t i
     }
 }
 
-void Util::CopyTransformHierarchy(const engine::Transform& source, engine::Transform& destination)
-{
+void Util::CopyTransformHierarchy(const engine::Transform& source, engine::Transform& destination) {
     destination.SetLocalPosition(source.localPosition());
     destination.SetLocalRotation(source.localRotation());
     destination.SetLocalScale(source.localScale());
@@ -517,13 +468,11 @@ void Util::CopyTransformHierarchy(const engine::Transform& source, engine::Trans
     }
 }
 
-Util::RootSceneObjects::RootSceneObjects(engine::World* world) : m_state(std::make_unique<State>())
-{
+Util::RootSceneObjects::RootSceneObjects(engine::World* world) : m_state(std::make_unique<State>()) {
     m_state->world = world;
 }
 
-Util::RootSceneObjects::iterator Util::RootSceneObjects::begin()
-{
+Util::RootSceneObjects::iterator Util::RootSceneObjects::begin() {
     if (m_state && !m_state->started) {
         m_state->started = true;
         m_state->current = m_state->Next();
@@ -531,13 +480,9 @@ Util::RootSceneObjects::iterator Util::RootSceneObjects::begin()
     return iterator(m_state.get());
 }
 
-engine::SceneObject* Util::RootSceneObjects::Next()
-{
-    return m_state ? m_state->Next() : nullptr;
-}
+engine::SceneObject* Util::RootSceneObjects::Next() { return m_state ? m_state->Next() : nullptr; }
 
-engine::SceneObject* Util::RootSceneObjects::State::Next()
-{
+engine::SceneObject* Util::RootSceneObjects::State::Next() {
     while (true) {
         while (nextRoot < roots.size()) {
             if (engine::SceneObject* root = roots[nextRoot++].get()) {
@@ -556,15 +501,11 @@ engine::SceneObject* Util::RootSceneObjects::State::Next()
     }
 }
 
-Util::RootSceneObjects Util::GetAllRootSceneObjects()
-{
-    return RootSceneObjects(CurrentWorld());
-}
+Util::RootSceneObjects Util::GetAllRootSceneObjects() { return RootSceneObjects(CurrentWorld()); }
 
 // ==== Screen conversion =========================================================================
 
-Vector2 Util::ConvertWorldPosToUIAnchoredPos(const engine::CanvasScaler& p_canvasScaler, Vector3 p_worldPos)
-{
+Vector2 Util::ConvertWorldPosToUIAnchoredPos(const engine::CanvasScaler& p_canvasScaler, Vector3 p_worldPos) {
     const engine::Camera* camera = engine::Camera::main();
     if (camera == nullptr) {
         engine::Log::Error("Util.ConvertWorldPosToUIAnchoredPos: no camera tagged \"MainCamera\"; (0, 0) is used",

@@ -55,7 +55,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { std::span<const EnumEntry<E>>(EnumNames<E>::entries); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    std::span<const EnumEntry<E>>(EnumNames<E>::entries);
+};
 
 // What the trace lines can be about: a scene object or any component.
 template <class T>
@@ -129,7 +131,8 @@ public:
 
     // The point of the collider's box nearest to the world point: clamped in local space, so
     // the box turns and stretches with its object.
-    static engine::Vector3 GetClosestPositionToBoxCollider(const engine::BoxCollider& collider, engine::Vector3 position);
+    static engine::Vector3 GetClosestPositionToBoxCollider(const engine::BoxCollider& collider,
+                                                           engine::Vector3 position);
 
     // bounds becomes the world box enclosing the mesh renderers of go and its descendants, in
     // hierarchy order; renderers of inactive objects are left out. With no renderer bounds keeps
@@ -163,18 +166,15 @@ public:
     // "PlayerMovement" for a class outside any namespace); a scene object's is "SceneObject".
 
     template <TraceSubject T>
-    static void TraceLog(const T& obj, std::string_view message)
-    {
+    static void TraceLog(const T& obj, std::string_view message) {
         WriteTrace(engine::LogLevel::Info, TraceClassName(obj), obj.name(), message);
     }
     template <TraceSubject T>
-    static void TraceWarning(const T& obj, std::string_view message)
-    {
+    static void TraceWarning(const T& obj, std::string_view message) {
         WriteTrace(engine::LogLevel::Warning, TraceClassName(obj), obj.name(), message);
     }
     template <TraceSubject T>
-    static void TraceError(const T& obj, std::string_view message)
-    {
+    static void TraceError(const T& obj, std::string_view message) {
         WriteTrace(engine::LogLevel::Error, TraceClassName(obj), obj.name(), message);
     }
 
@@ -183,16 +183,14 @@ public:
     // Sets value to the member named str and returns true; on no match returns false and
     // leaves value as it was. Matches whole names only, exactly or ignoring ASCII case.
     template <NamedEnum E>
-    static bool TryParseEnum(std::u16string_view str, bool caseSensitive, E& value)
-    {
+    static bool TryParseEnum(std::u16string_view str, bool caseSensitive, E& value) {
         return TryParseEnum(str, caseSensitive, value, std::span<const EnumEntry<E>>(EnumNames<E>::entries));
     }
 
     // The same with an explicit table, for enumerations without an EnumNames specialisation.
     template <class E>
     static bool TryParseEnum(std::u16string_view str, bool caseSensitive, E& value,
-                             std::type_identity_t<std::span<const EnumEntry<E>>> names)
-    {
+                             std::type_identity_t<std::span<const EnumEntry<E>>> names) {
         for (const EnumEntry<E>& entry : names) {
             if (NameMatches(str, entry.name, caseSensitive)) {
                 value = entry.value;
@@ -205,15 +203,13 @@ public:
     // One of the declared members, each equally likely: an index drawn from 0 up to the member
     // count (exclusive) into the members sorted by value (declaration order among equal values).
     template <NamedEnum E>
-    static E GetRandomEnumValue()
-    {
+    static E GetRandomEnumValue() {
         return GetRandomEnumValue<E>(std::span<const EnumEntry<E>>(EnumNames<E>::entries));
     }
 
     // The same with an explicit table; an empty table gives E{} without a draw.
     template <class E>
-    static E GetRandomEnumValue(std::type_identity_t<std::span<const EnumEntry<E>>> names)
-    {
+    static E GetRandomEnumValue(std::type_identity_t<std::span<const EnumEntry<E>>> names) {
         if (names.empty()) {
             return E{};
         }
@@ -270,14 +266,12 @@ public:
             using difference_type = std::ptrdiff_t;
             iterator() = default;
             engine::SceneObject* operator*() const { return m_state->current; }
-            iterator& operator++()
-            {
+            iterator& operator++() {
                 m_state->current = m_state->Next();
                 return *this;
             }
             void operator++(int) { ++*this; }
-            friend bool operator==(const iterator& it, std::default_sentinel_t)
-            {
+            friend bool operator==(const iterator& it, std::default_sentinel_t) {
                 return it.m_state == nullptr || it.m_state->current == nullptr;
             }
 
@@ -329,14 +323,12 @@ public:
             using difference_type = std::ptrdiff_t;
             iterator() = default;
             T* operator*() const { return m_state->current; }
-            iterator& operator++()
-            {
+            iterator& operator++() {
                 m_state->Advance();
                 return *this;
             }
             void operator++(int) { ++*this; }
-            friend bool operator==(const iterator& it, std::default_sentinel_t)
-            {
+            friend bool operator==(const iterator& it, std::default_sentinel_t) {
                 return it.m_state == nullptr || it.m_state->current == nullptr;
             }
 
@@ -348,8 +340,7 @@ public:
 
         explicit ObjectsOfType(engine::World* world) : m_state(std::make_unique<State>(world)) {}
 
-        iterator begin()
-        {
+        iterator begin() {
             if (m_state && !m_state->started) {
                 m_state->started = true;
                 m_state->Advance();
@@ -365,8 +356,7 @@ public:
         };
         struct State {
             explicit State(engine::World* world) : roots(world) {}
-            void Advance()
-            {
+            void Advance() {
                 while (true) {
                     while (next < found.size()) {
                         const Found& f = found[next++];
@@ -391,8 +381,7 @@ public:
                     }
                 }
             }
-            static engine::Component* AsComponent(T* t)
-            {
+            static engine::Component* AsComponent(T* t) {
                 if constexpr (std::is_base_of_v<engine::Component, T>) {
                     return t;
                 } else {
@@ -411,16 +400,14 @@ public:
     };
 
     template <class T>
-    static ObjectsOfType<T> FindAllObjectsOfTypeExpensive()
-    {
+    static ObjectsOfType<T> FindAllObjectsOfTypeExpensive() {
         return ObjectsOfType<T>(CurrentWorld());
     }
 
     // The first T on the ancestors of transform, from its parent upwards (transform's own
     // object is not searched); null when none has one.
     template <class T>
-    static T* FindComponentInParent(const engine::Transform& transform)
-    {
+    static T* FindComponentInParent(const engine::Transform& transform) {
         for (const engine::Transform* t = transform.parent(); t != nullptr; t = t->parent()) {
             if (T* found = t->sceneObject().GetComponent<T>()) {
                 return found;
@@ -450,8 +437,7 @@ private:
 
     // The member at `index` when the table is ordered by value, equal values in table order.
     template <class E>
-    static E NthByValue(std::span<const EnumEntry<E>> names, std::size_t index)
-    {
+    static E NthByValue(std::span<const EnumEntry<E>> names, std::size_t index) {
         using U = std::underlying_type_t<E>;
         for (std::size_t i = 0; i < names.size(); ++i) {
             const U value = static_cast<U>(names[i].value);

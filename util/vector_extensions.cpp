@@ -8,64 +8,47 @@ using engine::Bounds;
 using engine::Vector2;
 using engine::Vector3;
 
-Vector3 VectorExtensions::WithX(Vector3 vec, float x)
-{
+Vector3 VectorExtensions::WithX(Vector3 vec, float x) {
     vec.x = x;
     return vec;
 }
 
-Vector3 VectorExtensions::WithY(Vector3 vec, float y)
-{
+Vector3 VectorExtensions::WithY(Vector3 vec, float y) {
     vec.y = y;
     return vec;
 }
 
-Vector3 VectorExtensions::WithZ(Vector3 vec, float z)
-{
+Vector3 VectorExtensions::WithZ(Vector3 vec, float z) {
     vec.z = z;
     return vec;
 }
 
-Vector2 VectorExtensions::WithX(Vector2 vec, float x)
-{
+Vector2 VectorExtensions::WithX(Vector2 vec, float x) {
     vec.x = x;
     return vec;
 }
 
-Vector2 VectorExtensions::WithY(Vector2 vec, float y)
-{
+Vector2 VectorExtensions::WithY(Vector2 vec, float y) {
     vec.y = y;
     return vec;
 }
 
-Vector3 VectorExtensions::Change(Vector3 org, std::optional<float> x, std::optional<float> y, std::optional<float> z)
-{
+Vector3 VectorExtensions::Change(Vector3 org, std::optional<float> x, std::optional<float> y, std::optional<float> z) {
     return Vector3(x.value_or(org.x), y.value_or(org.y), z.value_or(org.z));
 }
 
-Vector3 VectorExtensions::ToVector3(Vector2 vec)
-{
-    return Vector3(vec.x, vec.y, 0.0f);
-}
+Vector3 VectorExtensions::ToVector3(Vector2 vec) { return Vector3(vec.x, vec.y, 0.0f); }
 
-Vector2 VectorExtensions::ToVector2(Vector3 vec)
-{
-    return Vector2(vec.x, vec.y);
-}
+Vector2 VectorExtensions::ToVector2(Vector3 vec) { return Vector2(vec.x, vec.y); }
 
-Vector3 VectorExtensions::NormalizeMagnitude(Vector3 vec, float& mag)
-{
+Vector3 VectorExtensions::NormalizeMagnitude(Vector3 vec, float& mag) {
     mag = vec.magnitude();
     return Vector3(vec.x / mag, vec.y / mag, vec.z / mag);
 }
 
-Vector3 VectorExtensions::WithMagnitude(Vector3 vector, float length)
-{
-    return vector.normalized() * length;
-}
+Vector3 VectorExtensions::WithMagnitude(Vector3 vector, float length) { return vector.normalized() * length; }
 
-Vector3 VectorExtensions::RandomRange(float minX, float minY, float minZ, float maxX, float maxY, float maxZ)
-{
+Vector3 VectorExtensions::RandomRange(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
     // Separate statements: the draws must happen in x, y, z order.
     const float x = engine::Random::Range(minX, maxX);
     const float y = engine::Random::Range(minY, maxY);
@@ -73,8 +56,7 @@ Vector3 VectorExtensions::RandomRange(float minX, float minY, float minZ, float 
     return Vector3(x, y, z);
 }
 
-Bounds VectorExtensions::GetEnclosingBounds(std::span<const Vector3> points)
-{
+Bounds VectorExtensions::GetEnclosingBounds(std::span<const Vector3> points) {
     if (points.empty()) {
         return Bounds(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
     }
@@ -85,8 +67,7 @@ Bounds VectorExtensions::GetEnclosingBounds(std::span<const Vector3> points)
     return bounds;
 }
 
-Vector3 VectorExtensions::GetLongestDimension(Vector3 vec)
-{
+Vector3 VectorExtensions::GetLongestDimension(Vector3 vec) {
     if (vec.x > vec.y && vec.x > vec.z) {
         return Vector3(vec.x, 0.0f, 0.0f);
     }
@@ -96,7 +77,6 @@ Vector3 VectorExtensions::GetLongestDimension(Vector3 vec)
     return Vector3(0.0f, 0.0f, vec.z);
 }
 
-bool VectorExtensions::HasNaNComponent(Vector3 vector)
-{
+bool VectorExtensions::HasNaNComponent(Vector3 vector) {
     return std::isnan(vector.x) || std::isnan(vector.y) || std::isnan(vector.z);
 }

@@ -133,8 +133,8 @@ private:
     void Take(const AnimatorTransition& t);
     // Fires the current clip's events in (from, to] ([from, to] with includeFrom); returns the
     // time reached, which is short of `to` when a callback changed the state or stopped us.
-    double FireEvents(const Ref<Animator>& self, const AnimatorController& c, double from, double to,
-                      bool includeFrom, std::string& eventName, Value& eventArgument);
+    double FireEvents(const Ref<Animator>& self, const AnimatorController& c, double from, double to, bool includeFrom,
+                      std::string& eventName, Value& eventArgument);
     void ApplyCurves(const AnimatorController& c);
     bool HasExitTimes(const AnimatorController& c) const;
     bool OutOfView(const Vector3* p_viewer, std::uint64_t p_frame);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/animation/asset_json.h"
-#include "engine/services/json_limits.h"
 #include "engine/scene/serialization_context.h"
+#include "engine/services/json_limits.h"
 
 namespace engine {
 
@@ -69,8 +69,7 @@ AnimatorController::Builder& AnimatorController::Builder::AddClip(std::shared_pt
 }
 
 AnimatorController::Builder& AnimatorController::Builder::AddState(std::string name,
-                                                                   std::shared_ptr<AnimationClip> clip,
-                                                                   float speed) {
+                                                                   std::shared_ptr<AnimationClip> clip, float speed) {
     m_states.push_back(PendingState{std::move(name), std::move(clip), speed});
     return *this;
 }
@@ -109,8 +108,8 @@ AnimatorController::Builder& AnimatorController::Builder::AddCondition(PendingCo
 }
 
 AnimatorController::Builder& AnimatorController::Builder::When(std::string parameter, bool value) {
-    return AddCondition({std::move(parameter), value ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot, 0.0,
-                         true, false});
+    return AddCondition(
+        {std::move(parameter), value ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot, 0.0, true, false});
 }
 AnimatorController::Builder& AnimatorController::Builder::WhenTrigger(std::string parameter) {
     return AddCondition({std::move(parameter), AnimatorConditionMode::If, 0.0, false, true});
@@ -122,7 +121,8 @@ AnimatorController::Builder& AnimatorController::Builder::WhenLess(std::string p
     return AddCondition({std::move(parameter), AnimatorConditionMode::Less, threshold, false, false});
 }
 AnimatorController::Builder& AnimatorController::Builder::WhenEquals(std::string parameter, int value) {
-    return AddCondition({std::move(parameter), AnimatorConditionMode::Equals, static_cast<double>(value), false, false});
+    return AddCondition(
+        {std::move(parameter), AnimatorConditionMode::Equals, static_cast<double>(value), false, false});
 }
 AnimatorController::Builder& AnimatorController::Builder::WhenNotEqual(std::string parameter, int value) {
     return AddCondition(
@@ -236,7 +236,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Builder::Build(std::stri
     for (std::size_t i = 0; i < m_transitions.size(); ++i) {
         const PendingTransition& pending = m_transitions[i];
         const std::string where = "transition " + std::to_string(i) + " (" +
-                                  (pending.anyState ? std::string("any state") : pending.from) + " -> " + pending.to + ")";
+                                  (pending.anyState ? std::string("any state") : pending.from) + " -> " + pending.to +
+                                  ")";
         AnimatorTransition t;
         if (!pending.anyState) {
             t.from = c->FindState(pending.from);
@@ -299,8 +300,9 @@ std::shared_ptr<AnimationClip> ReadClip(const nlohmann::json& v, const std::stri
             aj::ExpectObject(e, at, {"time", "function", "parameter"});
             const float time = aj::Float(aj::Require(e, "time", at), aj::FieldPlace(at, "time"));
             if (time < 0.0f || time > length)
-                aj::Fail(aj::FieldPlace(at, "time"), "time " + json_limits::Shown(e["time"]) + " lies outside the clip (0.." +
-                                                          nlohmann::json(length).dump() + ")");
+                aj::Fail(aj::FieldPlace(at, "time"), "time " + json_limits::Shown(e["time"]) +
+                                                         " lies outside the clip (0.." + nlohmann::json(length).dump() +
+                                                         ")");
             std::string function = aj::String(aj::Require(e, "function", at), aj::FieldPlace(at, "function"));
             if (function.empty()) aj::Fail(aj::FieldPlace(at, "function"), "an event needs a function name");
             clip->AddEvent(time, std::move(function), aj::OptString(e, "parameter", at));
@@ -363,8 +365,8 @@ void ReadCondition(const nlohmann::json& v, const std::string& where, const nloh
     if (!value) aj::Fail(where, "missing field \"value\"");
     const bool equality = mode == "equals" || mode == "notEqual";
     if (type == "trigger" || (type == "float" && equality) || (type == "bool" && !equality))
-        aj::Fail(modePlace, "parameter " + Quoted(name) + " is a " + type + ", which mode " + Quoted(mode) +
-                                " does not fit");
+        aj::Fail(modePlace,
+                 "parameter " + Quoted(name) + " is a " + type + ", which mode " + Quoted(mode) + " does not fit");
     if (mode == "equals" || mode == "notEqual") {
         if (type == "bool") {
             const bool want = aj::Bool(*value, valuePlace);
@@ -446,8 +448,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         for (std::size_t i = 0; i < transitions->size(); ++i) {
             const auto& t = (*transitions)[i];
             std::string at = source + ": transition " + std::to_string(i);
-            aj::ExpectObject(t, at, {"from", "anyState", "to", "conditions", "exitTime", "hasExitTime",
-                                     "canTransitionToSelf"});
+            aj::ExpectObject(t, at,
+                             {"from", "anyState", "to", "conditions", "exitTime", "hasExitTime",
+                              "canTransitionToSelf"});
             const bool any = aj::OptBool(t, "anyState", at, false);
             const auto* from = aj::Find(t, "from");
             if (any && from) aj::Fail(at, "give either \"from\" or \"anyState\", not both");

@@ -158,13 +158,13 @@ public:
 
     Builder& AddTransition(std::string from, std::string to);
     Builder& AddAnyStateTransition(std::string to);
-    Builder& When(std::string parameter, bool value);     // bool equals value
-    Builder& WhenTrigger(std::string parameter);          // trigger set
+    Builder& When(std::string parameter, bool value);               // bool equals value
+    Builder& WhenTrigger(std::string parameter);                    // trigger set
     Builder& WhenGreater(std::string parameter, double threshold);  // float or int
     Builder& WhenLess(std::string parameter, double threshold);     // float or int
     Builder& WhenEquals(std::string parameter, int value);          // int
     Builder& WhenNotEqual(std::string parameter, int value);        // int
-    Builder& ExitTime(float fraction);                    // also sets "has exit time"
+    Builder& ExitTime(float fraction);                              // also sets "has exit time"
     Builder& HasExitTime(bool has);
     Builder& CanTransitionToSelf(bool can);
 

@@ -29,7 +29,8 @@ void AnimatorSystem::OnAnimate(World& world) {
     const std::size_t count = m_animators.slots();
     const auto frame = static_cast<std::uint64_t>(m_lastFrame);
     for (std::size_t i = 0; i < count; ++i)
-        if (Animator* a = m_animators[i]; a && !a->RestStep(step, viewer, frame)) a->Advance(dt, m_eventName, m_eventArgument);
+        if (Animator* a = m_animators[i]; a && !a->RestStep(step, viewer, frame))
+            a->Advance(dt, m_eventName, m_eventArgument);
     m_running = false;
     m_animators.Compact();
 }

@@ -10,9 +10,7 @@ namespace engine::asset_json {
 
 using json_limits::Shown;
 
-void Fail(const std::string& where, std::string_view message) {
-    throw LoadError(where + ": " + std::string(message));
-}
+void Fail(const std::string& where, std::string_view message) { throw LoadError(where + ": " + std::string(message)); }
 
 std::string FieldPlace(const std::string& where, std::string_view key) {
     return where + ": field \"" + std::string(key) + "\"";
@@ -56,7 +54,9 @@ float Float(const nlohmann::json& value, const std::string& where) {
 
 int Int(const nlohmann::json& value, const std::string& where) {
     const auto i = json_limits::ToInteger<int>(value);
-    if (!i) Fail(where, json_limits::IntegerProblem(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (!i)
+        Fail(where,
+             json_limits::IntegerProblem(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     return *i;
 }
 
@@ -66,8 +66,7 @@ const nlohmann::json& Array(const nlohmann::json& value, const std::string& wher
 }
 
 Vector3 Vector(const nlohmann::json& value, const std::string& where) {
-    if (!value.is_array() || value.size() != 3)
-        Fail(where, "expected an array of 3 numbers, got " + Shown(value));
+    if (!value.is_array() || value.size() != 3) Fail(where, "expected an array of 3 numbers, got " + Shown(value));
     return Vector3{Float(value[0], where), Float(value[1], where), Float(value[2], where)};
 }
 
@@ -100,7 +99,8 @@ TransformCurve Curve(const nlohmann::json& value, const std::string& where, floa
     else if (property == "localScale")
         curve.property = CurveProperty::LocalScale;
     else
-        Fail(propertyPlace, "expected \"localPosition\", \"localRotation\" or \"localScale\", got \"" + property + "\"");
+        Fail(propertyPlace,
+             "expected \"localPosition\", \"localRotation\" or \"localScale\", got \"" + property + "\"");
 
     const std::string keysPlace = FieldPlace(where, "keys");
     const auto& keys = Array(Require(value, "keys", where), keysPlace);
@@ -113,8 +113,7 @@ TransformCurve Curve(const nlohmann::json& value, const std::string& where, floa
         key.time = Float(Require(keys[i], "time", keyPlace), timePlace);
         if (key.time < 0.0f || key.time > maxTime)
             Fail(timePlace, "time " + Shown(keys[i]["time"]) + " lies outside 0.." + nlohmann::json(maxTime).dump());
-        if (!curve.keys.empty() && key.time < curve.keys.back().time)
-            Fail(timePlace, "keys must be in ascending time");
+        if (!curve.keys.empty() && key.time < curve.keys.back().time) Fail(timePlace, "keys must be in ascending time");
         key.value = Vector(Require(keys[i], "value", keyPlace), FieldPlace(keyPlace, "value"));
         curve.keys.push_back(key);
     }

@@ -11,8 +11,8 @@ Vector3 TransformCurve::Evaluate(float time) const {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     // First key after `time`; the one before it is at or before `time`.
-    const auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                       [](float t, const CurveKey& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
     const CurveKey& b = *next;
     const CurveKey& a = *(next - 1);
     const float span = b.time - a.time;

@@ -48,7 +48,8 @@ float Number(const json& doc, const char* key, float fallback) {
 std::string Text(const json& doc, const char* key, std::string fallback) {
     auto it = doc.find(key);
     if (it == doc.end()) return fallback;
-    if (!it->is_string()) throw LoadError(std::string("\"") + key + "\" must be a string, got " + json_limits::Shown(*it));
+    if (!it->is_string())
+        throw LoadError(std::string("\"") + key + "\" must be a string, got " + json_limits::Shown(*it));
     return it->get<std::string>();
 }
 
@@ -76,7 +77,8 @@ std::shared_ptr<Asset> LoadMaterial(const std::filesystem::path& file) {
             const json& c = *it;
             const std::string what = "colour \"" + it.key() + "\"";
             if (!c.is_array() || c.size() != 4) throw LoadError(what + " must be an array of four numbers");
-            material->SetColor(it.key(), Color{Number(c[0], what), Number(c[1], what), Number(c[2], what), Number(c[3], what)});
+            material->SetColor(it.key(),
+                               Color{Number(c[0], what), Number(c[1], what), Number(c[2], what), Number(c[3], what)});
         }
     }
     return material;

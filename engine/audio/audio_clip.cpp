@@ -13,8 +13,8 @@ constexpr float kFadeSeconds = 0.005f;
 
 int CheckedRate(int p_rate, const std::string& p_name) {
     if (p_rate >= 1) return p_rate;
-    Log::Error("Audio clip \"" + p_name + "\": sample rate " + std::to_string(p_rate) +
-                   " is not positive; using " + std::to_string(AudioClip::kDefaultSampleRate),
+    Log::Error("Audio clip \"" + p_name + "\": sample rate " + std::to_string(p_rate) + " is not positive; using " +
+                   std::to_string(AudioClip::kDefaultSampleRate),
                p_name);
     return AudioClip::kDefaultSampleRate;
 }
@@ -71,14 +71,13 @@ std::shared_ptr<AudioClip> AudioClip::MakeTone(std::string p_name, float p_secon
     std::vector<float> samples(count);
     const double step = 2.0 * 3.141592653589793 * static_cast<double>(p_frequencyHz) / rate;
     for (std::size_t i = 0; i < count; ++i)
-        samples[i] = p_amplitude * Envelope(i, count, rate) *
-                     static_cast<float>(std::sin(step * static_cast<double>(i)));
+        samples[i] =
+            p_amplitude * Envelope(i, count, rate) * static_cast<float>(std::sin(step * static_cast<double>(i)));
     return std::make_shared<AudioClip>(std::move(p_name), std::move(samples), rate);
 }
 
-std::shared_ptr<AudioClip> AudioClip::MakeNoiseBurst(std::string p_name, float p_seconds,
-                                                     std::uint32_t p_seed, float p_amplitude,
-                                                     int p_sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::MakeNoiseBurst(std::string p_name, float p_seconds, std::uint32_t p_seed,
+                                                     float p_amplitude, int p_sampleRate) {
     const int rate = CheckedRate(p_sampleRate, p_name);
     const std::size_t count = GeneratedCount(p_seconds, rate);
     if (count == 0) return std::make_shared<AudioClip>(std::move(p_name), p_seconds, rate);

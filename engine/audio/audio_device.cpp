@@ -99,8 +99,7 @@ void AudioDevice::Stop(VoiceId p_voice) {
 void AudioDevice::PlayOneShot(VoiceId p_voice, const AudioClip& p_clip, float p_volume, float p_pitch) {
     if (!Check(p_voice, "one-shot")) return;
     if (Trace::enabled())
-        TraceCall("oneshot", voiceName(p_voice),
-                  {{"clip", p_clip.name()}, {"volume", p_volume}, {"pitch", p_pitch}});
+        TraceCall("oneshot", voiceName(p_voice), {{"clip", p_clip.name()}, {"volume", p_volume}, {"pitch", p_pitch}});
     OnPlayOneShot(p_voice, p_clip, p_volume, p_pitch);
 }
 

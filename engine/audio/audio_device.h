@@ -56,11 +56,9 @@ public:
 protected:
     virtual void OnCreateVoice(VoiceId p_voice) = 0;
     virtual void OnDestroyVoice(VoiceId p_voice) = 0;
-    virtual void OnPlay(VoiceId p_voice, const AudioClip& p_clip, float p_volume, float p_pitch,
-                        bool p_loop) = 0;
+    virtual void OnPlay(VoiceId p_voice, const AudioClip& p_clip, float p_volume, float p_pitch, bool p_loop) = 0;
     virtual void OnStop(VoiceId p_voice) = 0;
-    virtual void OnPlayOneShot(VoiceId p_voice, const AudioClip& p_clip, float p_volume,
-                               float p_pitch) = 0;
+    virtual void OnPlayOneShot(VoiceId p_voice, const AudioClip& p_clip, float p_volume, float p_pitch) = 0;
     virtual void OnSetPitch(VoiceId p_voice, float p_pitch) = 0;
     virtual void OnSetVolume(VoiceId p_voice, float p_volume) = 0;
 

@@ -75,8 +75,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& p_clip, float p_
     const float pitch = PlayPitch();
     AudioDevice::Current().PlayOneShot(v, *p_clip, m_volume * Mathf::Max(p_volumeScale, 0.0f), pitch);
     // Remembered so that deactivation knows whether something may still sound.
-    const double end = pitch > 0.0f ? Now() + p_clip->length() / static_cast<double>(pitch)
-                                    : std::numeric_limits<double>::infinity();
+    const double end =
+        pitch > 0.0f ? Now() + p_clip->length() / static_cast<double>(pitch) : std::numeric_limits<double>::infinity();
     if (end > m_oneShotsUntil) m_oneShotsUntil = end;
 }
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
 #include "engine/scene/behaviour.h"
 
 namespace engine {
@@ -64,11 +64,11 @@ private:
     VoiceId m_voice = 0;
     std::uint64_t m_deviceGeneration = 0;
     bool m_playing = false;
-    bool m_loopingPlay = false;      // loop as it was when played
-    float m_playLength = 0.0f;       // clip length as it was when played
-    double m_positionAt = 0.0;       // clip position at m_positionTime
-    double m_positionTime = 0.0;     // game time of m_positionAt
-    double m_oneShotsUntil = 0.0;    // game time at which the last one-shot ends
+    bool m_loopingPlay = false;    // loop as it was when played
+    float m_playLength = 0.0f;     // clip length as it was when played
+    double m_positionAt = 0.0;     // clip position at m_positionTime
+    double m_positionTime = 0.0;   // game time of m_positionAt
+    double m_oneShotsUntil = 0.0;  // game time at which the last one-shot ends
 };
 
 }  // namespace engine

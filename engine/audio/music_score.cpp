@@ -73,7 +73,8 @@ std::shared_ptr<AudioClip> ComposeMusic(std::string p_name, const MusicScore& p_
         const std::size_t straight = std::min(sound.size(), mix.size() - start);
         float* out = mix.data() + start;
         for (std::size_t k = 0; k < straight; ++k) out[k] += n.gain * sound[k];
-        for (std::size_t k = straight; k < sound.size(); ++k) mix[(k - straight) % mix.size()] += n.gain * sound[k];  // a loop's tail
+        for (std::size_t k = straight; k < sound.size(); ++k)
+            mix[(k - straight) % mix.size()] += n.gain * sound[k];  // a loop's tail
     }
     if (p_score.peak > 0.0f) {
         float peak = 0.0f;

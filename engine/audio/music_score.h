@@ -28,9 +28,9 @@ struct MusicScore {
 
     std::vector<Instrument> instruments;
     std::vector<Note> notes;
-    double length = 0;   // seconds; notes past it are an error
+    double length = 0;  // seconds; notes past it are an error
     bool loop = false;
-    float peak = 0.0f;   // above 0: the mix is scaled to this peak
+    float peak = 0.0f;  // above 0: the mix is scaled to this peak
 
     // Bounds on what a score may ask for, so that no file makes the load hang or run out of memory.
     static constexpr double kMaxSeconds = 600.0;

@@ -9,15 +9,14 @@ void NullAudioDevice::Record(const char* p_kind, VoiceId p_voice, const AudioCli
                              float p_pitch, bool p_loop) {
     if (!m_recording) return;
     const World* world = World::CurrentOrNull();
-    m_calls.push_back(AudioCall{p_kind, voiceName(p_voice), p_clip ? p_clip->name() : std::string(), p_volume,
-                                p_pitch, p_loop, world ? world->timeAsDouble() : 0.0});
+    m_calls.push_back(AudioCall{p_kind, voiceName(p_voice), p_clip ? p_clip->name() : std::string(), p_volume, p_pitch,
+                                p_loop, world ? world->timeAsDouble() : 0.0});
 }
 
 void NullAudioDevice::OnCreateVoice(VoiceId p_voice) { Record("create", p_voice); }
 void NullAudioDevice::OnDestroyVoice(VoiceId p_voice) { Record("destroy", p_voice); }
 
-void NullAudioDevice::OnPlay(VoiceId p_voice, const AudioClip& p_clip, float p_volume, float p_pitch,
-                             bool p_loop) {
+void NullAudioDevice::OnPlay(VoiceId p_voice, const AudioClip& p_clip, float p_volume, float p_pitch, bool p_loop) {
     Record("play", p_voice, &p_clip, p_volume, p_pitch, p_loop);
 }
 

@@ -30,7 +30,8 @@ struct Format {
 };
 
 Format ReadFormat(std::string_view p_chunk) {
-    if (p_chunk.size() < 16) throw LoadError("the \"fmt \" chunk is too short (" + std::to_string(p_chunk.size()) + " bytes)");
+    if (p_chunk.size() < 16)
+        throw LoadError("the \"fmt \" chunk is too short (" + std::to_string(p_chunk.size()) + " bytes)");
     Format f;
     f.tag = U16(p_chunk, 0);
     f.channels = U16(p_chunk, 2);
@@ -67,7 +68,8 @@ std::shared_ptr<AudioClip> DecodeWav(std::string_view p_bytes, std::string p_nam
     std::optional<std::string_view> data;
     std::size_t at = 12;
     while (at < p_bytes.size()) {
-        if (p_bytes.size() - at < 8) throw LoadError("truncated: a chunk header is cut off at byte " + std::to_string(at));
+        if (p_bytes.size() - at < 8)
+            throw LoadError("truncated: a chunk header is cut off at byte " + std::to_string(at));
         const std::string_view id = p_bytes.substr(at, 4);
         const std::uint32_t size = U32(p_bytes, at + 4);
         const std::size_t left = p_bytes.size() - at - 8;

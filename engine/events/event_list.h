@@ -28,9 +28,7 @@ public:
     struct Handler {
         void* receiver;
         Thunk thunk;
-        bool operator==(const Handler& other) const {
-            return receiver == other.receiver && thunk == other.thunk;
-        }
+        bool operator==(const Handler& other) const { return receiver == other.receiver && thunk == other.thunk; }
     };
 
     explicit EventList(const char* name = nullptr) : m_name(name) {}

@@ -22,9 +22,7 @@ struct Bounds {
     }
 
     // Grows to include the point.
-    constexpr void Encapsulate(Vector3 point) {
-        SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point));
-    }
+    constexpr void Encapsulate(Vector3 point) { SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point)); }
     // Grows to include the whole other box.
     constexpr void Encapsulate(const Bounds& o) {
         SetMinMax(Vector3::Min(min(), o.min()), Vector3::Max(max(), o.max()));
@@ -36,8 +34,7 @@ struct Bounds {
     // Point of the box nearest to p (p itself when inside): each coordinate clamped.
     constexpr Vector3 ClosestPoint(Vector3 p) const {
         const Vector3 lo = min(), hi = max();
-        return {Mathf::Clamp(p.x, lo.x, hi.x), Mathf::Clamp(p.y, lo.y, hi.y),
-                Mathf::Clamp(p.z, lo.z, hi.z)};
+        return {Mathf::Clamp(p.x, lo.x, hi.x), Mathf::Clamp(p.y, lo.y, hi.y), Mathf::Clamp(p.z, lo.z, hi.z)};
     }
     constexpr float SqrDistance(Vector3 p) const { return (ClosestPoint(p) - p).sqrMagnitude(); }
     // Faces count as inside.
@@ -48,14 +45,11 @@ struct Bounds {
     // Boxes that merely touch count as intersecting.
     constexpr bool Intersects(const Bounds& o) const {
         const Vector3 lo = min(), hi = max(), olo = o.min(), ohi = o.max();
-        return lo.x <= ohi.x && hi.x >= olo.x && lo.y <= ohi.y && hi.y >= olo.y && lo.z <= ohi.z &&
-               hi.z >= olo.z;
+        return lo.x <= ohi.x && hi.x >= olo.x && lo.y <= ohi.y && hi.y >= olo.y && lo.z <= ohi.z && hi.z >= olo.z;
     }
 };
 
-constexpr bool operator==(const Bounds& a, const Bounds& b) {
-    return a.center == b.center && a.extents == b.extents;
-}
+constexpr bool operator==(const Bounds& a, const Bounds& b) { return a.center == b.center && a.extents == b.extents; }
 constexpr bool operator!=(const Bounds& a, const Bounds& b) { return !(a == b); }
 
 }  // namespace engine

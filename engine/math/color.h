@@ -29,8 +29,7 @@ struct Color {
     // t clamped to 0..1.
     static constexpr Color Lerp(Color x, Color y, float t) { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
     static constexpr Color LerpUnclamped(Color x, Color y, float t) {
-        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
-                x.a + (y.a - x.a) * t};
+        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
 };
 
@@ -63,8 +62,6 @@ static_assert(sizeof(Color32) == 4, "Color32 packs into one 32-bit word");
 // Each channel clamped to 0..1, then round(c * 255); NaN reads as 0.
 Color32 ToColor32(Color c);
 // Each channel c / 255.
-constexpr Color ToColor(Color32 c) {
-    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-}
+constexpr Color ToColor(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
 }  // namespace engine

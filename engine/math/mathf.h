@@ -29,9 +29,7 @@ constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 // Where v lies between a and b, clamped to 0..1; 0 when a == b (no range to place v in).
-constexpr float InverseLerp(float a, float b, float v) {
-    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
-}
+constexpr float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 
 // 1 for v >= 0 (zero counts as positive), -1 otherwise.
 constexpr float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
@@ -67,9 +65,7 @@ inline float Round(float v) {
 inline int RoundToInt(float v) { return static_cast<int>(Round(v)); }
 
 // Equal within a relative tolerance of 1e-6, with an absolute floor of Epsilon near zero.
-inline bool Approximately(float a, float b) {
-    return Abs(b - a) <= Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon);
-}
+inline bool Approximately(float a, float b) { return Abs(b - a) <= Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon); }
 
 // Wraps t into 0..length (length > 0); 0 when length is 0 so a bad length never yields NaN.
 inline float Repeat(float t, float length) {

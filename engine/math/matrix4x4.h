@@ -43,11 +43,17 @@ struct Matrix4x4 {
         return {m[col * 4 + 0], m[col * 4 + 1], m[col * 4 + 2], m[col * 4 + 3]};
     }
     constexpr void SetColumn(int col, Vector4 v) {
-        m[col * 4 + 0] = v.x; m[col * 4 + 1] = v.y; m[col * 4 + 2] = v.z; m[col * 4 + 3] = v.w;
+        m[col * 4 + 0] = v.x;
+        m[col * 4 + 1] = v.y;
+        m[col * 4 + 2] = v.z;
+        m[col * 4 + 3] = v.w;
     }
     constexpr Vector4 GetRow(int row) const { return {m[row], m[4 + row], m[8 + row], m[12 + row]}; }
     constexpr void SetRow(int row, Vector4 v) {
-        m[row] = v.x; m[4 + row] = v.y; m[8 + row] = v.z; m[12 + row] = v.w;
+        m[row] = v.x;
+        m[4 + row] = v.y;
+        m[8 + row] = v.z;
+        m[12 + row] = v.w;
     }
     // Translation part of an affine matrix.
     constexpr Vector3 GetPosition() const { return {m[12], m[13], m[14]}; }
@@ -56,14 +62,12 @@ struct Matrix4x4 {
     Vector3 MultiplyPoint(Vector3 p) const;
     // Affine transform: ignores the bottom row, fast path for object matrices.
     constexpr Vector3 MultiplyPoint3x4(Vector3 p) const {
-        return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-                m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+        return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
     }
     // Direction transform: upper 3x3 only, no translation.
     constexpr Vector3 MultiplyVector(Vector3 v) const {
-        return {m[0] * v.x + m[4] * v.y + m[8] * v.z,
-                m[1] * v.x + m[5] * v.y + m[9] * v.z,
+        return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
                 m[2] * v.x + m[6] * v.y + m[10] * v.z};
     }
 

@@ -44,9 +44,7 @@ struct Quaternion {
     static Quaternion Lerp(Quaternion a, Quaternion b, float t);
     // Conjugate over squared length; identity for a zero quaternion.
     static Quaternion Inverse(Quaternion q);
-    static constexpr float Dot(Quaternion a, Quaternion b) {
-        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    }
+    static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     // Unit-length copy; identity when the length is (near) zero.
     static Quaternion Normalize(Quaternion q);
     Quaternion normalized() const { return Normalize(*this); }
@@ -59,10 +57,8 @@ struct Quaternion {
 
 // a * b applies b first, then a.
 constexpr Quaternion operator*(Quaternion a, Quaternion b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 // Rotates v by q (q assumed unit).
 constexpr Vector3 operator*(Quaternion q, Vector3 v) {
@@ -71,9 +67,7 @@ constexpr Vector3 operator*(Quaternion q, Vector3 v) {
     return v + q.w * t + Vector3::Cross(u, t);
 }
 // Exact component comparison; use Quaternion::Angle for tolerance.
-constexpr bool operator==(Quaternion a, Quaternion b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
+constexpr bool operator==(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 constexpr bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
 
 // Scene files read the components as a float array (x, y, z, w).

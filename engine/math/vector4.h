@@ -25,18 +25,14 @@ struct Vector4 {
     }
     constexpr Vector3 xyz() const { return {x, y, z}; }
 
-    static constexpr float Dot(Vector4 a, Vector4 b) {
-        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    }
+    static constexpr float Dot(Vector4 a, Vector4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 };
 
 constexpr Vector4 operator+(Vector4 a, Vector4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 constexpr Vector4 operator-(Vector4 a, Vector4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 constexpr Vector4 operator*(Vector4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 constexpr Vector4 operator*(float s, Vector4 a) { return a * s; }
-constexpr bool operator==(Vector4 a, Vector4 b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
+constexpr bool operator==(Vector4 a, Vector4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 constexpr bool operator!=(Vector4 a, Vector4 b) { return !(a == b); }
 
 static_assert(std::is_standard_layout_v<Vector4> && std::is_trivially_copyable_v<Vector4> &&

@@ -2,9 +2,9 @@
 
 #include "engine/physics/joint_solver.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/world.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

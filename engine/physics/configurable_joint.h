@@ -21,11 +21,11 @@ class ConfigurableJoint : public Behaviour {
 
 public:
     Ref<Rigidbody> connectedBody;
-    Vector3 anchor;                              // local to this object
+    Vector3 anchor;  // local to this object
     Vector3 axis{1, 0, 0};
     Vector3 secondaryAxis{0, 1, 0};
     bool autoConfigureConnectedAnchor = true;
-    Vector3 connectedAnchor;                     // local to the connected body (or world)
+    Vector3 connectedAnchor;  // local to the connected body (or world)
     ConfigurableJointMotion xMotion = ConfigurableJointMotion::Free;
     ConfigurableJointMotion yMotion = ConfigurableJointMotion::Free;
     ConfigurableJointMotion zMotion = ConfigurableJointMotion::Free;

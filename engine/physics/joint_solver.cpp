@@ -111,7 +111,8 @@ void JointSolver::Step(float p_dt) {
                     }
                 }
             }
-            dir = ClampAngle(dir, reference, angleLocked ? 0.0f : Mathf::Max(joint->angularLimit, 0.0f) * Mathf::Deg2Rad);
+            dir =
+                ClampAngle(dir, reference, angleLocked ? 0.0f : Mathf::Max(joint->angularLimit, 0.0f) * Mathf::Deg2Rad);
         }
         if (AnyIs(*joint, ConfigurableJointMotion::Limited, false)) {
             distance = Mathf::Min(distance, node.restDistance + Mathf::Max(joint->linearLimit, 0.0f));

@@ -43,8 +43,8 @@ bool Layers::SetName(int p_layer, std::string p_name) {
     }
     const int owner = NameToLayer(p_name);
     if (owner >= 0 && owner != p_layer) {
-        Log::Error("Layer " + std::to_string(p_layer) + " cannot be named \"" + p_name +
-                   "\": layer " + std::to_string(owner) + " already has that name");
+        Log::Error("Layer " + std::to_string(p_layer) + " cannot be named \"" + p_name + "\": layer " +
+                   std::to_string(owner) + " already has that name");
         return false;
     }
     Table()[static_cast<std::size_t>(p_layer)] = std::move(p_name);

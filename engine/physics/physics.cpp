@@ -29,8 +29,8 @@ std::size_t Physics::OverlapSphere(Vector3 p_center, float p_radius, std::vector
     return Current().OverlapSphere(p_center, p_radius, r_results, p_mask, p_triggers);
 }
 
-bool Physics::Raycast(Vector3 p_origin, Vector3 p_direction, RaycastHit& r_hit, float p_maxDistance,
-                      LayerMask p_mask, QueryTriggerInteraction p_triggers) {
+bool Physics::Raycast(Vector3 p_origin, Vector3 p_direction, RaycastHit& r_hit, float p_maxDistance, LayerMask p_mask,
+                      QueryTriggerInteraction p_triggers) {
     return Current().Raycast(p_origin, p_direction, r_hit, p_maxDistance, p_mask, p_triggers);
 }
 

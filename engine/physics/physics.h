@@ -51,8 +51,8 @@ public:
     // The nearest collider the ray enters within maxDistance (ties: the lower serial). A ray
     // that starts inside a collider does not hit that one. By default every layer but
     // "Ignore Raycast". False (r_hit untouched) for no hit or a zero direction.
-    static bool Raycast(Vector3 p_origin, Vector3 p_direction, RaycastHit& r_hit,
-                        float p_maxDistance = Mathf::Infinity, LayerMask p_mask = kDefaultRaycastLayers,
+    static bool Raycast(Vector3 p_origin, Vector3 p_direction, RaycastHit& r_hit, float p_maxDistance = Mathf::Infinity,
+                        LayerMask p_mask = kDefaultRaycastLayers,
                         QueryTriggerInteraction p_triggers = QueryTriggerInteraction::UseGlobal);
 
     static bool queriesHitTriggers();

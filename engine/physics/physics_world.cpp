@@ -209,8 +209,8 @@ void PhysicsWorld::DetectTriggers() {
             if (b == a) return;
             const Entry& eb = m_entries[b];
             if (!ea.trigger && !eb.trigger) return;
-            if (eb.body == ea.body) return;                      // one body's own colliders
-            if (eb.body && eb.serial < ea.serial) return;        // found from b's side instead
+            if (eb.body == ea.body) return;                // one body's own colliders
+            if (eb.body && eb.serial < ea.serial) return;  // found from b's side instead
             if (!ShapesOverlap(ea.shape, eb.shape)) return;
             const bool aFirst = ea.serial < eb.serial;
             const std::uint32_t lo = aFirst ? ea.serial : eb.serial, hi = aFirst ? eb.serial : ea.serial;

@@ -95,7 +95,7 @@ private:
     friend class Rigidbody;
 
     struct Entry {
-        Collider* collider = nullptr;  // null for a free slot
+        Collider* collider = nullptr;     // null for a free slot
         const Rigidbody* body = nullptr;  // compared only, refreshed whenever a body changes
         WorldShape shape;
         Aabb box;
@@ -125,12 +125,12 @@ private:
     bool HitsTriggers(QueryTriggerInteraction p_triggers) const;
     void Deliver(const Ref<Collider>& p_self, const Ref<Collider>& p_other);
 
-    std::vector<Entry> m_entries;                // by slot
-    std::vector<Transform*> m_transforms;  // by slot, each watched for moves; null when free
-    std::vector<std::uint32_t> m_versions;       // by slot: the changeVersion the shape was made at
+    std::vector<Entry> m_entries;           // by slot
+    std::vector<Transform*> m_transforms;   // by slot, each watched for moves; null when free
+    std::vector<std::uint32_t> m_versions;  // by slot: the changeVersion the shape was made at
     std::vector<std::uint32_t> m_freeSlots;
     std::vector<std::uint32_t> m_dirty;
-    std::vector<std::uint32_t> m_bodyColliders;  // slots whose collider carries a body
+    std::vector<std::uint32_t> m_bodyColliders;      // slots whose collider carries a body
     std::vector<const Transform*> m_bodyTransforms;  // sorted, one per registered body
     SweepAxis m_sweep;
     std::size_t m_count = 0;
@@ -145,7 +145,7 @@ private:
     bool m_queriesHitTriggers = true;
     bool m_autoSyncTransforms = true;
     std::vector<std::pair<std::uint32_t, Collider*>> m_hits;  // query hits before sorting by serial
-    std::vector<Collider*> m_results;                          // the last query's result
+    std::vector<Collider*> m_results;                         // the last query's result
 };
 
 }  // namespace engine

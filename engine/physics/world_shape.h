@@ -16,11 +16,11 @@ enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule };
 
 struct WorldShape {
     ShapeKind kind = ShapeKind::Sphere;
-    Vector3 center;                      // box and sphere centre; a capsule's segment middle
+    Vector3 center;  // box and sphere centre; a capsule's segment middle
     Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};  // box: unit axes
-    Vector3 halfExtents;                 // box, along its axes, never negative
-    float radius = 0.0f;                 // sphere and capsule, never negative
-    Vector3 p0, p1;                      // capsule: ends of the inner segment
+    Vector3 halfExtents;                                                      // box, along its axes, never negative
+    float radius = 0.0f;                                                      // sphere and capsule, never negative
+    Vector3 p0, p1;                                                           // capsule: ends of the inner segment
 
     static WorldShape Box(Vector3 p_center, Vector3 p_halfExtents, Quaternion p_rotation);
     static WorldShape Sphere(Vector3 p_center, float p_radius);
@@ -33,8 +33,8 @@ struct Aabb {
     Vector3 max;
 
     constexpr bool Intersects(const Aabb& p_other) const {
-        return min.x <= p_other.max.x && max.x >= p_other.min.x && min.y <= p_other.max.y &&
-               max.y >= p_other.min.y && min.z <= p_other.max.z && max.z >= p_other.min.z;
+        return min.x <= p_other.max.x && max.x >= p_other.min.x && min.y <= p_other.max.y && max.y >= p_other.min.y &&
+               min.z <= p_other.max.z && max.z >= p_other.min.z;
     }
     Bounds ToBounds() const {
         Bounds b;

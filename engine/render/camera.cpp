@@ -68,9 +68,7 @@ Matrix4x4 Camera::cameraToWorldMatrix() const {
     return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::One());
 }
 
-Matrix4x4 Camera::projectionMatrix() const {
-    return Matrix4x4::Perspective(fieldOfView, aspect(), nearClip, farClip);
-}
+Matrix4x4 Camera::projectionMatrix() const { return Matrix4x4::Perspective(fieldOfView, aspect(), nearClip, farClip); }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 p_world) const {
     const Vector3 view = worldToCameraMatrix().MultiplyPoint3x4(p_world);
@@ -117,9 +115,7 @@ Ray Camera::ViewportPointToRay(Vector3 p_viewport) const {
     return Ray(onNear, atOne - transform().position());
 }
 
-Ray Camera::ScreenPointToRay(Vector3 p_screen) const {
-    return ViewportPointToRay(ScreenToViewportPoint(p_screen));
-}
+Ray Camera::ScreenPointToRay(Vector3 p_screen) const { return ViewportPointToRay(ScreenToViewportPoint(p_screen)); }
 
 void Camera::OnActivate() { world().GetSystem<RenderSystem>().Add(*this); }
 void Camera::OnDeactivate() { world().GetSystem<RenderSystem>().Remove(*this); }

@@ -21,7 +21,8 @@ void LineRenderer::Reflect(TypeBuilder<LineRenderer>& type) {
 
 void LineRenderer::SetPositionCount(int p_count) {
     if (p_count < 0) {
-        Log::Error("LineRenderer.SetPositionCount(" + std::to_string(p_count) + "): a count cannot be negative; using 0",
+        Log::Error("LineRenderer.SetPositionCount(" + std::to_string(p_count) +
+                       "): a count cannot be negative; using 0",
                    name());
         p_count = 0;
     }
@@ -30,8 +31,8 @@ void LineRenderer::SetPositionCount(int p_count) {
 
 bool LineRenderer::CheckIndex(int p_index, const char* p_call) const {
     if (p_index >= 0 && p_index < positionCount()) return true;
-    Log::Error(std::string("LineRenderer.") + p_call + "(" + std::to_string(p_index) + "): index out of range, the line has " +
-                   std::to_string(positionCount()) + " points",
+    Log::Error(std::string("LineRenderer.") + p_call + "(" + std::to_string(p_index) +
+                   "): index out of range, the line has " + std::to_string(positionCount()) + " points",
                name());
     return false;
 }

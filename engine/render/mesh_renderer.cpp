@@ -45,9 +45,7 @@ const std::shared_ptr<Material>& MeshRenderer::material() {
     return m_instance;
 }
 
-const Material* MeshRenderer::drawnMaterial() const {
-    return m_instance ? m_instance.get() : m_sharedMaterial.get();
-}
+const Material* MeshRenderer::drawnMaterial() const { return m_instance ? m_instance.get() : m_sharedMaterial.get(); }
 
 Bounds MeshRenderer::bounds() const {
     const Bounds local = PrimitiveLocalBounds(mesh);

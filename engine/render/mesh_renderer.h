@@ -17,7 +17,16 @@
 
 namespace engine {
 
-enum class PrimitiveMesh : int { Cube = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4, Quad = 5, Saw = 6, Cone = 7 };
+enum class PrimitiveMesh : int {
+    Cube = 0,
+    Sphere = 1,
+    Capsule = 2,
+    Cylinder = 3,
+    Plane = 4,
+    Quad = 5,
+    Saw = 6,
+    Cone = 7
+};
 
 // Local box of a unit primitive.
 Bounds PrimitiveLocalBounds(PrimitiveMesh p_mesh);

@@ -39,7 +39,7 @@ public:
     float startSize = 0.2f;
     float emissionRate = 10.0f;  // particles per second
     int burstCount = 0;
-    float duration = 1.0f;       // seconds of emission per cycle
+    float duration = 1.0f;  // seconds of emission per cycle
     bool looping = false;
     float gravityModifier = 0.0f;  // times world gravity (0, -9.81, 0)
     int maxParticles = 100;

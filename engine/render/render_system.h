@@ -40,20 +40,34 @@ public:
     const RenderOverlay* overlay() const { return m_overlay; }
 
     template <class F>
-    void ForEachMeshRenderer(F&& p_visit) const { Visit(m_meshes, p_visit); }
+    void ForEachMeshRenderer(F&& p_visit) const {
+        Visit(m_meshes, p_visit);
+    }
     template <class F>
-    void ForEachLineRenderer(F&& p_visit) const { Visit(m_lines, p_visit); }
+    void ForEachLineRenderer(F&& p_visit) const {
+        Visit(m_lines, p_visit);
+    }
     template <class F>
-    void ForEachParticleEffect(F&& p_visit) const { Visit(m_particles, p_visit); }
+    void ForEachParticleEffect(F&& p_visit) const {
+        Visit(m_particles, p_visit);
+    }
     template <class F>
-    void ForEachRopeStrand(F&& p_visit) const { Visit(m_ropes, p_visit); }
+    void ForEachRopeStrand(F&& p_visit) const {
+        Visit(m_ropes, p_visit);
+    }
     template <class F>
-    void ForEachBlobShadow(F&& p_visit) const { Visit(m_shadows, p_visit); }
+    void ForEachBlobShadow(F&& p_visit) const {
+        Visit(m_shadows, p_visit);
+    }
     template <class F>
-    void ForEachCamera(F&& p_visit) const { Visit(m_cameras, p_visit); }
+    void ForEachCamera(F&& p_visit) const {
+        Visit(m_cameras, p_visit);
+    }
     // Active, enabled canvases, root or not (Canvas::CollectRootCanvases sorts the roots).
     template <class F>
-    void ForEachCanvas(F&& p_visit) const { Visit(m_canvases, p_visit); }
+    void ForEachCanvas(F&& p_visit) const {
+        Visit(m_canvases, p_visit);
+    }
 
     std::size_t meshRendererCount() const { return m_meshes.list.count(); }
     std::size_t lineRendererCount() const { return m_lines.list.count(); }

@@ -37,11 +37,11 @@ public:
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     float damping = 0.02f;  // share of the speed lost per step, 0..1
     int iterations = 4;
-    Ref<Transform> anchor;  // empty: this object's own transform
-    Ref<Transform> pull;    // empty: no lean, the strand just hangs
+    Ref<Transform> anchor;        // empty: this object's own transform
+    Ref<Transform> pull;          // empty: no lean, the strand just hangs
     float pullStiffness = 12.0f;  // per second
     bool useFloor = true;
-    float floorHeight = 0.05f;    // world height
+    float floorHeight = 0.05f;           // world height
     std::shared_ptr<Material> material;  // none: drawn as a plain rope
     float width = 0.1f;                  // at the root; the strand narrows towards its tip
 

@@ -36,8 +36,7 @@ std::filesystem::path AssetDatabase::Resolve(std::string_view path) {
     if (path.empty() || relative.is_absolute() || relative.has_root_name())
         throw LoadError("asset path \"" + std::string(path) + "\" must be relative to the content folder");
     for (const auto& part : relative)
-        if (part == "..")
-            throw LoadError("asset path \"" + std::string(path) + "\" may not leave the content folder");
+        if (part == "..") throw LoadError("asset path \"" + std::string(path) + "\" may not leave the content folder");
     return S().root / relative;
 }
 

@@ -27,7 +27,9 @@ public:
         return *m_type;
     }
     template <class X>
-    static constexpr std::uint32_t CallbackFlags() { return 0; }
+    static constexpr std::uint32_t CallbackFlags() {
+        return 0;
+    }
     static void Reflect(TypeBuilder<Component>&) {}
 
     ~Component() override;
@@ -57,8 +59,9 @@ private:
 
 // A class that registered itself (ENGINE_COMPONENT names it), so its TypeInfo tells its kind.
 template <class T>
-concept RegisteredComponent = std::is_base_of_v<Component, T> && requires { typename T::Self; } &&
-                              std::is_same_v<typename T::Self, T>;
+concept RegisteredComponent = std::is_base_of_v<Component, T> && requires {
+    typename T::Self;
+} && std::is_same_v<typename T::Self, T>;
 
 // The component as a T, or null: a lineage compare for registered classes, dynamic_cast only
 // for interfaces and unregistered classes.

@@ -51,8 +51,8 @@ public:
     void Subscribe(Callback<Args...>& p_event, const Object& p_owner, Receiver* p_receiver) {
         EventList<Args...>& list = p_event;
         list.template Subscribe<Method>(p_receiver);
-        m_entries.push_back({&list, p_receiver, &Undo<Method, Receiver, Args...>,
-                             Ref<Object>(const_cast<Object*>(&p_owner)), true});
+        m_entries.push_back(
+            {&list, p_receiver, &Undo<Method, Receiver, Args...>, Ref<Object>(const_cast<Object*>(&p_owner)), true});
     }
 
     // Undoes every subscription, the latest first.

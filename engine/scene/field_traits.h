@@ -109,11 +109,16 @@ struct FloatArrayTraits {
         for (std::size_t i = 0; i < N; ++i) out.push_back(Data(s)[i]);
     }
 };
-template <> struct FieldTraits<Vector2> : FloatArrayTraits<Vector2, 2> {};
-template <> struct FieldTraits<Vector3> : FloatArrayTraits<Vector3, 3> {};
-template <> struct FieldTraits<Quaternion> : FloatArrayTraits<Quaternion, 4> {};
-template <> struct FieldTraits<Color> : FloatArrayTraits<Color, 4> {};
-template <> struct FieldTraits<Rect> : FloatArrayTraits<Rect, 4> {};
+template <>
+struct FieldTraits<Vector2> : FloatArrayTraits<Vector2, 2> {};
+template <>
+struct FieldTraits<Vector3> : FloatArrayTraits<Vector3, 3> {};
+template <>
+struct FieldTraits<Quaternion> : FloatArrayTraits<Quaternion, 4> {};
+template <>
+struct FieldTraits<Color> : FloatArrayTraits<Color, 4> {};
+template <>
+struct FieldTraits<Rect> : FloatArrayTraits<Rect, 4> {};
 
 template <>
 struct FieldTraits<Color32> {

@@ -30,9 +30,7 @@ private:
         double due;
         std::uint64_t seq;
     };
-    static bool Later(const Entry& a, const Entry& b) {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
+    static bool Later(const Entry& a, const Entry& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
     std::vector<Entry> m_heap;
     std::vector<Entry> m_incoming;
     std::uint64_t m_nextSeq = 1;

@@ -38,7 +38,10 @@ public:
     bool operator==(const T* object) const noexcept { return get() == object; }
     bool operator==(std::nullptr_t) const noexcept { return get() == nullptr; }
 
-    void Reset() noexcept { m_index = 0; m_generation = 0; }
+    void Reset() noexcept {
+        m_index = 0;
+        m_generation = 0;
+    }
 
 private:
     std::uint32_t m_index = 0;

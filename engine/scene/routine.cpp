@@ -43,7 +43,7 @@ void* AllocateRoutineFrame(std::size_t size) {
         // for the life of the process, like the free lists.
         constexpr std::size_t kPerSlab = 64;
         const std::size_t blockSize = kClassSizes[c];
-        auto* slab = static_cast<unsigned char*>(::operator new(blockSize * kPerSlab));
+        auto* slab = static_cast<unsigned char*>(::operator new(blockSize* kPerSlab));
         for (std::size_t i = kPerSlab; i-- > 0;) {
             auto* block = reinterpret_cast<FreeBlock*>(slab + i * blockSize);
             block->next = list;
@@ -213,7 +213,8 @@ void RoutineScheduler::Pass(std::int64_t frame, double time) {
         m_current = p;
         p->wakeFrame = next;
         Routine::Handle::from_promise(*p).resume();
-        if (p->over) [[unlikely]] Free(p->slot);
+        if (p->over) [[unlikely]]
+            Free(p->slot);
     }
     m_current = nullptr;
     // Keep the start order of what is still running, then add what started during the pass.

@@ -1,9 +1,9 @@
 #pragma once
 // RoutineScheduler: the world's list of running routines, resumed once per frame in start
 // order. Routines started while a pass runs wait on a pending list until the next pass.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
-#include <cstddef>
 
 #include "engine/scene/routine.h"
 
@@ -29,7 +29,7 @@ private:
     struct Entry {
         Routine::Handle handle;
         Behaviour* owner = nullptr;
-        std::uint32_t serial = 0;  // 0 = free slot
+        std::uint32_t serial = 0;      // 0 = free slot
         std::uint32_t ownerIndex = 0;  // position in the owner's list of routines
         std::uint32_t orderIndex = kUnlisted;
         bool inPending = false;

@@ -1,9 +1,9 @@
 #include "engine/scene/scene_file.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -108,12 +108,11 @@ Vector3 GetVector(const json& spec, const char* key, Vector3 fallback, const std
 }
 
 // Builds the objects of `doc`. Created objects are listed in `made` so a failure can remove them.
-void Build(World& world, const json& doc, const std::string& source, bool asTemplate,
-           std::vector<SceneObject*>& made, std::vector<SceneObject*>* roots) {
+void Build(World& world, const json& doc, const std::string& source, bool asTemplate, std::vector<SceneObject*>& made,
+           std::vector<SceneObject*>* roots) {
     if (!doc.is_object()) throw LoadError(source + ": the file must hold a JSON object");
     auto objectsIt = doc.find("objects");
-    if (objectsIt == doc.end() || !objectsIt->is_array())
-        throw LoadError(source + ": \"objects\" must be an array");
+    if (objectsIt == doc.end() || !objectsIt->is_array()) throw LoadError(source + ": \"objects\" must be an array");
     const json& specs = *objectsIt;
 
     FileLoadContext ctx(world, source);
@@ -129,7 +128,7 @@ void Build(World& world, const json& doc, const std::string& source, bool asTemp
         const std::string id = idIt->get<std::string>();
         if (ctx.objects.count(id)) throw LoadError(source + ": object \"" + id + "\" is listed twice");
         const std::string where = source + ": object \"" + id + "\"";
-        static const std::set<std::string> known = {"id",       "name",  "tag",   "layer",    "active", "parent",
+        static const std::set<std::string> known = {"id",       "name",  "tag",      "layer", "active",    "parent",
                                                     "position", "euler", "rotation", "scale", "components"};
         for (auto it = spec.begin(); it != spec.end(); ++it)
             if (!known.count(it.key())) throw LoadError(where + ": unknown key \"" + it.key() + "\"");
@@ -147,8 +146,8 @@ void Build(World& world, const json& doc, const std::string& source, bool asTemp
         if (spec.contains("rotation")) {
             const auto r = GetFloats<4>(spec["rotation"], "rotation", where);
             // Normalised in double, so that components near the float limit do not overflow.
-            const double length = std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2] +
-                                            double(r[3]) * r[3]);
+            const double length =
+                std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2] + double(r[3]) * r[3]);
             t.SetLocalRotation(length > 1e-6 ? Quaternion{float(r[0] / length), float(r[1] / length),
                                                           float(r[2] / length), float(r[3] / length)}
                                              : Quaternion{});
@@ -269,8 +268,7 @@ void SceneFile::Load(World& world, const std::filesystem::path& file) {
 SceneObject& SceneFile::LoadTemplate(World& world, const std::string& contentPath) {
     auto& library = world.GetSystem<TemplateLibrary>();
     if (auto it = library.loaded.find(contentPath); it != library.loaded.end() && it->second) return *it->second;
-    if (library.loading.count(contentPath))
-        throw LoadError("template \"" + contentPath + "\" refers to itself");
+    if (library.loading.count(contentPath)) throw LoadError("template \"" + contentPath + "\" refers to itself");
     const std::filesystem::path file = AssetDatabase::Resolve(contentPath);
     library.loading.insert(contentPath);
     std::vector<SceneObject*> made;
@@ -380,7 +378,8 @@ json SceneFile::ToJson(const Scene& scene) {
         if (!o->activeSelf()) spec["active"] = false;
         if (const Transform* p = o->transform().parent()) spec["parent"] = ctx.ids[&p->sceneObject()];
         const Transform& t = o->transform();
-        if (t.localPosition() != Vector3{}) spec["position"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z};
+        if (t.localPosition() != Vector3{})
+            spec["position"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z};
         if (t.localRotation() != Quaternion{})
             spec["rotation"] = {t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localRotation().w};
         if (t.localScale() != Vector3{1, 1, 1}) spec["scale"] = {t.localScale().x, t.localScale().y, t.localScale().z};

@@ -77,9 +77,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
             safeDiv(unrotated.z, m_localScale.z)};
 }
 
-Vector3 Transform::InverseTransformDirection(Vector3 world) const {
-    return Quaternion::Inverse(rotation()) * world;
-}
+Vector3 Transform::InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
 
 void Transform::SetPosition(Vector3 world) {
     SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(world) : world);

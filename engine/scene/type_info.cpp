@@ -57,7 +57,7 @@ std::string ShortName(const char* fullName) {
 }  // namespace detail
 
 const TypeInfo& Component::StaticType() {
-    static const TypeInfo& info = [] () -> const TypeInfo& {
+    static const TypeInfo& info = []() -> const TypeInfo& {
         auto* t = new TypeInfo();
         t->name = "Component";
         t->fullName = "engine.Component";

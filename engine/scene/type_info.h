@@ -81,8 +81,8 @@ struct TypeInfo {
     const TypeInfo* base = nullptr;
     std::uint32_t depth = 0;                 // Component is 0, Behaviour 1, ...
     const TypeInfo* lineage[kLineage] = {};  // lineage[d]: the ancestor at depth d (this at depth)
-    Component* (*create)() = nullptr;  // null for abstract classes
-    void* (*self)(Component*) = nullptr;  // Component* -> this class's address, for fields
+    Component* (*create)() = nullptr;        // null for abstract classes
+    void* (*self)(Component*) = nullptr;     // Component* -> this class's address, for fields
     std::uint32_t callbacks = 0;
     std::vector<FieldInfo> fields;    // declaration order
     std::vector<MethodInfo> methods;  // sorted by name
@@ -172,27 +172,26 @@ const TypeInfo& TypeBuilder<T>::Build(const char* fullName) {
 }  // namespace engine
 
 // Declares the registry hooks of a component class; place first in the class body.
-#define ENGINE_COMPONENT(Type, Base)                                                          \
-public:                                                                                       \
-    using Super = Base;                                                                       \
-    using Self = Type;                                                                        \
-    static const ::engine::TypeInfo& StaticType();                                            \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); }              \
-    template <class X>                                                                        \
-    static constexpr std::uint32_t CallbackFlags() {                                          \
-        if constexpr (std::is_base_of_v<::engine::Behaviour, X>)                              \
-            return ::engine::detail::BehaviourFlags<decltype(&X::OnUpdate),                   \
-                                                    decltype(&X::OnLateUpdate),               \
-                                                    decltype(&X::OnFixedUpdate)>();           \
-        else                                                                                  \
-            return 0;                                                                         \
-    }                                                                                         \
-    static void Reflect(::engine::TypeBuilder<Type>& type);                                   \
-    friend class ::engine::TypeBuilder<Type>;                                                 \
-                                                                                              \
+#define ENGINE_COMPONENT(Type, Base)                                                                    \
+public:                                                                                                 \
+    using Super = Base;                                                                                 \
+    using Self = Type;                                                                                  \
+    static const ::engine::TypeInfo& StaticType();                                                      \
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); }                         \
+    template <class X>                                                                                  \
+    static constexpr std::uint32_t CallbackFlags() {                                                    \
+        if constexpr (std::is_base_of_v<::engine::Behaviour, X>)                                        \
+            return ::engine::detail::BehaviourFlags<decltype(&X::OnUpdate), decltype(&X::OnLateUpdate), \
+                                                    decltype(&X::OnFixedUpdate)>();                     \
+        else                                                                                            \
+            return 0;                                                                                   \
+    }                                                                                                   \
+    static void Reflect(::engine::TypeBuilder<Type>& type);                                             \
+    friend class ::engine::TypeBuilder<Type>;                                                           \
+                                                                                                        \
 private:
 
-#define ENGINE_DEFINE_COMPONENT(Type, FullName)                                              \
+#define ENGINE_DEFINE_COMPONENT(Type, FullName)                                               \
     const ::engine::TypeInfo& Type::StaticType() {                                            \
         static const ::engine::TypeInfo& info = ::engine::TypeBuilder<Type>::Build(FullName); \
         return info;                                                                          \

@@ -370,8 +370,7 @@ void World::Attach(SceneObject& o, Transform* parent, bool worldPositionStays) {
         if (!scene) scene = &CreateScene("Untitled");
         scene->m_roots.push_back(&o);
     }
-    if (!o.m_isTemplate)
-        SetSceneRecursive(o, scene, [](SceneObject& x, Scene* s) { x.m_scene = s; });
+    if (!o.m_isTemplate) SetSceneRecursive(o, scene, [](SceneObject& x, Scene* s) { x.m_scene = s; });
 
     if (worldPositionStays && wasAttached) {
         if (parent) {
@@ -435,8 +434,7 @@ SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) 
     return copy;
 }
 
-SceneObject& World::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
-                                Transform* parent) {
+SceneObject& World::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
     // Place before activation so that OnCreate and OnActivate see the final placement.
     SceneObject& copy = CopyTree(original);
     const bool active = copy.m_activeSelf;
@@ -601,7 +599,8 @@ bool World::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     for (const auto& [n, b] : m_sceneBuilders)
         if (n == name) builder = &b;
     if (!builder) {
-        const std::string message = "Scene \"" + std::string(name) + "\" cannot be loaded: no scene of that name is known";
+        const std::string message =
+            "Scene \"" + std::string(name) + "\" cannot be loaded: no scene of that name is known";
         Log::Error(message);
         if (m_loadFailure.empty()) m_loadFailure = message;
         return false;

@@ -11,12 +11,12 @@ public:
     virtual ~WorldSystem() = default;
     // Within one phase, systems run by ascending order value.
     virtual int Order() const { return 0; }
-    virtual void OnFixedStep(World&) {}    // after OnFixedUpdate: trigger detection
-    virtual void OnInput(World&) {}        // deliver queued pointer events
-    virtual void OnAnimate(World&) {}      // animators, then timeline directors
+    virtual void OnFixedStep(World&) {}        // after OnFixedUpdate: trigger detection
+    virtual void OnInput(World&) {}            // deliver queued pointer events
+    virtual void OnAnimate(World&) {}          // animators, then timeline directors
     virtual void OnAfterLateUpdate(World&) {}  // follow cameras
-    virtual void OnRender(World&) {}       // hand the frame to the renderer
-    virtual void OnSceneUnload(World&) {}  // a single-mode scene load is about to destroy objects
+    virtual void OnRender(World&) {}           // hand the frame to the renderer
+    virtual void OnSceneUnload(World&) {}      // a single-mode scene load is about to destroy objects
 };
 
 }  // namespace engine

@@ -18,8 +18,7 @@ std::string ErrorText(int p_errno) { return std::generic_category().message(p_er
 }  // namespace
 
 int RetryMakingFolder(SettingsFileSystem& p_fileSystem, const std::filesystem::path& p_folder,
-                      const std::function<int()>& p_attempt, std::string& r_error)
-{
+                      const std::function<int()>& p_attempt, std::string& r_error) {
     const int error = p_attempt();
     if (error != ENOENT || p_folder.empty()) {
         return error;
@@ -31,23 +30,20 @@ int RetryMakingFolder(SettingsFileSystem& p_fileSystem, const std::filesystem::p
     return p_attempt();
 }
 
-std::filesystem::path TemporaryNameFor(const std::filesystem::path& p_path)
-{
+std::filesystem::path TemporaryNameFor(const std::filesystem::path& p_path) {
     static std::atomic<unsigned> s_count{0};
     std::filesystem::path temp = p_path;
     temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_count.fetch_add(1) + 1);
     return temp;
 }
 
-bool IsTemporaryNameOf(const std::filesystem::path& p_file, const std::string& p_name)
-{
+bool IsTemporaryNameOf(const std::filesystem::path& p_file, const std::string& p_name) {
     const std::string prefix = p_file.filename().string() + ".tmp";
     return p_name.size() >= prefix.size() && p_name.compare(0, prefix.size(), prefix) == 0;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& p_path, std::string_view p_bytes, std::string& r_error,
-                         AtomicWriteOptions p_options, SettingsFileSystem& p_fileSystem)
-{
+                         AtomicWriteOptions p_options, SettingsFileSystem& p_fileSystem) {
     const std::filesystem::path folder = p_path.parent_path();
     const std::filesystem::path temp = TemporaryNameFor(p_path);
     int fd = -1;

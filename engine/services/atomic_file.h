@@ -23,7 +23,8 @@ struct AtomicWriteOptions {
 // True when the file now holds p_bytes; else false, the old file untouched, and r_error saying
 // what failed ("cannot create \"<temporary>\" (No such file or directory)", "rename failed (...)").
 bool WriteFileAtomically(const std::filesystem::path& p_path, std::string_view p_bytes, std::string& r_error,
-                         AtomicWriteOptions p_options = {}, SettingsFileSystem& p_fileSystem = SettingsFileSystem::Posix());
+                         AtomicWriteOptions p_options = {},
+                         SettingsFileSystem& p_fileSystem = SettingsFileSystem::Posix());
 
 // Runs p_attempt (0 or an errno); when it finds no folder (ENOENT), makes p_folder (and its
 // parents) and runs it once more: a data folder deleted during play is made again. Returns the

@@ -46,45 +46,50 @@ std::optional<std::string> Prescan(std::string_view p_text) {
             continue;
         }
         switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '[':
-        case '{':
-            if (++depth > kMaxDepth)
-                return Place(p_text, i) + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
-            break;
-        case ']':
-        case '}':
-            --depth;
-            break;
-        case '-':
-        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9': {
-            std::size_t end = i + 1;
-            bool floating = false;
-            while (end < p_text.size()) {
-                const char d = p_text[end];
-                if (d == '.' || d == 'e' || d == 'E') {
-                    floating = true;
-                } else if (!(d >= '0' && d <= '9') && d != '+' && d != '-') {
-                    break;
+            case '"': inString = true; break;
+            case '[':
+            case '{':
+                if (++depth > kMaxDepth)
+                    return Place(p_text, i) + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
+                break;
+            case ']':
+            case '}': --depth; break;
+            case '-':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9': {
+                std::size_t end = i + 1;
+                bool floating = false;
+                while (end < p_text.size()) {
+                    const char d = p_text[end];
+                    if (d == '.' || d == 'e' || d == 'E') {
+                        floating = true;
+                    } else if (!(d >= '0' && d <= '9') && d != '+' && d != '-') {
+                        break;
+                    }
+                    ++end;
                 }
-                ++end;
+                // Integers too long for 64 bits are read as doubles, so they can overflow as well.
+                if (floating || end - i > 18) {
+                    const std::string token(p_text.substr(i, end - i));
+                    char* stop = nullptr;
+                    const double value = std::strtod(token.c_str(), &stop);
+                    if (std::isinf(value))
+                        return Place(p_text, i) + ": the number " +
+                               (token.size() > 24 ? token.substr(0, 21) + "..." : token) +
+                               " is beyond the range of a double";
+                }
+                i = end - 1;
+                break;
             }
-            // Integers too long for 64 bits are read as doubles, so they can overflow as well.
-            if (floating || end - i > 18) {
-                const std::string token(p_text.substr(i, end - i));
-                char* stop = nullptr;
-                const double value = std::strtod(token.c_str(), &stop);
-                if (std::isinf(value))
-                    return Place(p_text, i) + ": the number " + (token.size() > 24 ? token.substr(0, 21) + "..." : token) +
-                           " is beyond the range of a double";
-            }
-            i = end - 1;
-            break;
-        }
-        default:
-            break;
+            default: break;
         }
     }
     return std::nullopt;
@@ -93,46 +98,44 @@ std::optional<std::string> Prescan(std::string_view p_text) {
 void AppendShown(const json& p_value, std::string& r_out, int p_depth) {
     if (r_out.size() > kShownLength) return;
     switch (p_value.type()) {
-    case json::value_t::array: {
-        r_out += '[';
-        bool first = true;
-        for (const json& e : p_value) {
-            if (r_out.size() > kShownLength || p_depth > 8) {
-                r_out += "...";
-                break;
+        case json::value_t::array: {
+            r_out += '[';
+            bool first = true;
+            for (const json& e : p_value) {
+                if (r_out.size() > kShownLength || p_depth > 8) {
+                    r_out += "...";
+                    break;
+                }
+                if (!first) r_out += ',';
+                first = false;
+                AppendShown(e, r_out, p_depth + 1);
             }
-            if (!first) r_out += ',';
-            first = false;
-            AppendShown(e, r_out, p_depth + 1);
+            r_out += ']';
+            break;
         }
-        r_out += ']';
-        break;
-    }
-    case json::value_t::object: {
-        r_out += '{';
-        bool first = true;
-        for (auto it = p_value.begin(); it != p_value.end(); ++it) {
-            if (r_out.size() > kShownLength || p_depth > 8) {
-                r_out += "...";
-                break;
+        case json::value_t::object: {
+            r_out += '{';
+            bool first = true;
+            for (auto it = p_value.begin(); it != p_value.end(); ++it) {
+                if (r_out.size() > kShownLength || p_depth > 8) {
+                    r_out += "...";
+                    break;
+                }
+                if (!first) r_out += ',';
+                first = false;
+                AppendShown(json(it.key().substr(0, kShownLength)), r_out, p_depth + 1);
+                r_out += ':';
+                AppendShown(it.value(), r_out, p_depth + 1);
             }
-            if (!first) r_out += ',';
-            first = false;
-            AppendShown(json(it.key().substr(0, kShownLength)), r_out, p_depth + 1);
-            r_out += ':';
-            AppendShown(it.value(), r_out, p_depth + 1);
+            r_out += '}';
+            break;
         }
-        r_out += '}';
-        break;
-    }
-    case json::value_t::string: {
-        const auto& s = p_value.get_ref<const std::string&>();
-        r_out += json(s.substr(0, kShownLength + 1)).dump(-1, ' ', false, json::error_handler_t::replace);
-        break;
-    }
-    default:
-        r_out += p_value.dump();
-        break;
+        case json::value_t::string: {
+            const auto& s = p_value.get_ref<const std::string&>();
+            r_out += json(s.substr(0, kShownLength + 1)).dump(-1, ' ', false, json::error_handler_t::replace);
+            break;
+        }
+        default: r_out += p_value.dump(); break;
     }
 }
 
@@ -147,8 +150,8 @@ const char* NotRegular(unsigned p_mode) {
     return "not a regular file";
 }
 
-std::optional<FileProblem> ReadFile(const std::filesystem::path& p_path, std::size_t p_maxBytes,
-                                    std::string& r_bytes, bool* r_missing) {
+std::optional<FileProblem> ReadFile(const std::filesystem::path& p_path, std::size_t p_maxBytes, std::string& r_bytes,
+                                    bool* r_missing) {
     r_bytes.clear();
     if (r_missing) *r_missing = false;
     // Non-blocking, so that a pipe or a device in the file's place cannot hang the open; such
@@ -175,7 +178,8 @@ std::optional<FileProblem> ReadFile(const std::filesystem::path& p_path, std::si
         return FileProblem{std::string("cannot be read: it is ") + kind, false, !S_ISDIR(info.st_mode)};
     const auto size = static_cast<std::uintmax_t>(info.st_size);
     if (size > p_maxBytes)
-        return FileProblem{"is " + Bytes(static_cast<std::size_t>(size)) + ", more than the limit of " + Bytes(p_maxBytes),
+        return FileProblem{"is " + Bytes(static_cast<std::size_t>(size)) + ", more than the limit of " +
+                               Bytes(p_maxBytes),
                            true};
     r_bytes.reserve(static_cast<std::size_t>(size));
     char buffer[16384];

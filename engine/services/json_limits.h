@@ -36,8 +36,8 @@ struct FileProblem {
 // Reads the whole file into r_bytes, refusing one larger than p_maxBytes (checked by its size
 // first, then while reading). Returns what went wrong, or nothing. With r_missing given, a
 // missing file is not an error: it reads as empty with *r_missing set.
-std::optional<FileProblem> ReadFile(const std::filesystem::path& p_path, std::size_t p_maxBytes,
-                                    std::string& r_bytes, bool* r_missing = nullptr);
+std::optional<FileProblem> ReadFile(const std::filesystem::path& p_path, std::size_t p_maxBytes, std::string& r_bytes,
+                                    bool* r_missing = nullptr);
 
 // Parses p_text with the depth limit. On failure returns false and says where and what in
 // r_problem ("line 3, column 7: ..."); r_doc is left null.

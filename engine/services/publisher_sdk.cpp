@@ -20,19 +20,16 @@ namespace {
 
 PublisherSdk* g_current = nullptr;  // nullptr: the null SDK
 
-PublisherSdk& NullSdk()
-{
+PublisherSdk& NullSdk() {
     static NullPublisherSdk sdk;
     return sdk;
 }
 
-SdkCall MakeCall(std::string_view p_kind, std::int32_t p_mission = 0, const ParamMap& p_params = {})
-{
+SdkCall MakeCall(std::string_view p_kind, std::int32_t p_mission = 0, const ParamMap& p_params = {}) {
     return SdkCall{std::string(p_kind), p_mission, p_params};
 }
 
-void TraceCall(const SdkCall& p_call)
-{
+void TraceCall(const SdkCall& p_call) {
     if (Trace::enabled()) {
         Trace::Emit("sdk", ToJson(p_call));
     }
@@ -42,20 +39,15 @@ void TraceCall(const SdkCall& p_call)
 
 PublisherSdk::~PublisherSdk() = default;
 
-PublisherSdk& PublisherSdk::Current()
-{
-    return g_current != nullptr ? *g_current : NullSdk();
-}
+PublisherSdk& PublisherSdk::Current() { return g_current != nullptr ? *g_current : NullSdk(); }
 
-PublisherSdk* PublisherSdk::SetCurrent(PublisherSdk* p_sdk)
-{
+PublisherSdk* PublisherSdk::SetCurrent(PublisherSdk* p_sdk) {
     PublisherSdk* previous = &Current();
     g_current = p_sdk;
     return previous;
 }
 
-nlohmann::json ToJson(const SdkCall& p_call)
-{
+nlohmann::json ToJson(const SdkCall& p_call) {
     nlohmann::json line{{"call", p_call.kind}};
     if (p_call.kind == "MissionStarted") {
         line["mission"] = p_call.mission;
@@ -66,88 +58,63 @@ nlohmann::json ToJson(const SdkCall& p_call)
     return line;
 }
 
-void NullPublisherSdk::Setup()
-{
-    TraceCall(MakeCall("Setup"));
-}
+void NullPublisherSdk::Setup() { TraceCall(MakeCall("Setup")); }
 
-void NullPublisherSdk::MissionStarted(std::int32_t p_mission, const ParamMap& p_params)
-{
+void NullPublisherSdk::MissionStarted(std::int32_t p_mission, const ParamMap& p_params) {
     TraceCall(MakeCall("MissionStarted", p_mission, p_params));
 }
 
-void NullPublisherSdk::MissionCompleted(const ParamMap& p_params)
-{
+void NullPublisherSdk::MissionCompleted(const ParamMap& p_params) {
     TraceCall(MakeCall("MissionCompleted", 0, p_params));
 }
 
-void NullPublisherSdk::MissionFailed(const ParamMap& p_params)
-{
-    TraceCall(MakeCall("MissionFailed", 0, p_params));
-}
+void NullPublisherSdk::MissionFailed(const ParamMap& p_params) { TraceCall(MakeCall("MissionFailed", 0, p_params)); }
 
-void RecordingPublisherSdk::Setup()
-{
+void RecordingPublisherSdk::Setup() {
     m_calls.push_back(MakeCall("Setup"));
     TraceCall(m_calls.back());
 }
 
-void RecordingPublisherSdk::MissionStarted(std::int32_t p_mission, const ParamMap& p_params)
-{
+void RecordingPublisherSdk::MissionStarted(std::int32_t p_mission, const ParamMap& p_params) {
     m_calls.push_back(MakeCall("MissionStarted", p_mission, p_params));
     TraceCall(m_calls.back());
 }
 
-void RecordingPublisherSdk::MissionCompleted(const ParamMap& p_params)
-{
+void RecordingPublisherSdk::MissionCompleted(const ParamMap& p_params) {
     m_calls.push_back(MakeCall("MissionCompleted", 0, p_params));
     TraceCall(m_calls.back());
 }
 
-void RecordingPublisherSdk::MissionFailed(const ParamMap& p_params)
-{
+void RecordingPublisherSdk::MissionFailed(const ParamMap& p_params) {
     m_calls.push_back(MakeCall("MissionFailed", 0, p_params));
     TraceCall(m_calls.back());
 }
 
 LocalPublisherSdk::LocalPublisherSdk(std::filesystem::path p_path) : m_path(std::move(p_path)) {}
 
-LocalPublisherSdk::~LocalPublisherSdk()
-{
+LocalPublisherSdk::~LocalPublisherSdk() {
     if (m_fd >= 0) {
         ::close(m_fd);
     }
 }
 
-std::filesystem::path LocalPublisherSdk::DefaultPath()
-{
-    return UserDataPath("analytics.jsonl");
-}
+std::filesystem::path LocalPublisherSdk::DefaultPath() { return UserDataPath("analytics.jsonl"); }
 
-void LocalPublisherSdk::Setup()
-{
-    Append(MakeCall("Setup"));
-}
+void LocalPublisherSdk::Setup() { Append(MakeCall("Setup")); }
 
-void LocalPublisherSdk::MissionStarted(std::int32_t p_mission, const ParamMap& p_params)
-{
+void LocalPublisherSdk::MissionStarted(std::int32_t p_mission, const ParamMap& p_params) {
     Append(MakeCall("MissionStarted", p_mission, p_params));
 }
 
-void LocalPublisherSdk::MissionCompleted(const ParamMap& p_params)
-{
+void LocalPublisherSdk::MissionCompleted(const ParamMap& p_params) {
     Append(MakeCall("MissionCompleted", 0, p_params));
 }
 
-void LocalPublisherSdk::MissionFailed(const ParamMap& p_params)
-{
-    Append(MakeCall("MissionFailed", 0, p_params));
-}
+void LocalPublisherSdk::MissionFailed(const ParamMap& p_params) { Append(MakeCall("MissionFailed", 0, p_params)); }
 
 namespace {
 
-bool WriteAll(int p_fd, std::string_view p_bytes)
-{
+bool WriteAll(int p_fd, std::string_view p_bytes) {
     while (!p_bytes.empty()) {
         const ssize_t n = ::write(p_fd, p_bytes.data(), p_bytes.size());
         if (n < 0 && errno == EINTR) {
@@ -163,8 +130,7 @@ bool WriteAll(int p_fd, std::string_view p_bytes)
 
 }  // namespace
 
-bool LocalPublisherSdk::Open()
-{
+bool LocalPublisherSdk::Open() {
     const auto fail = [this](const std::string& p_why) {
         m_failed = true;
         Log::Error("cannot open analytics file \"" + m_path.string() + "\" (" + p_why +
@@ -193,8 +159,7 @@ bool LocalPublisherSdk::Open()
     return true;
 }
 
-void LocalPublisherSdk::Append(const SdkCall& p_call)
-{
+void LocalPublisherSdk::Append(const SdkCall& p_call) {
     const nlohmann::json line = ToJson(p_call);
     if (Trace::enabled()) {
         Trace::Emit("sdk", line);

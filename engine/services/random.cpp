@@ -8,21 +8,19 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint64_t SplitMix64(std::uint64_t& p_x)
-{
+constexpr std::uint64_t SplitMix64(std::uint64_t& p_x) {
     std::uint64_t z = (p_x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
 
-constexpr RandomState Seeded(std::uint64_t p_seed)
-{
+constexpr RandomState Seeded(std::uint64_t p_seed) {
     RandomState state;
     const std::uint64_t a = SplitMix64(p_seed);
     const std::uint64_t b = SplitMix64(p_seed);
-    state.s = {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32),
-               static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(b >> 32)};
+    state.s = {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32), static_cast<std::uint32_t>(b),
+               static_cast<std::uint32_t>(b >> 32)};
     if (state == RandomState{}) {
         state.s[0] = 1;
     }
@@ -32,13 +30,9 @@ constexpr RandomState Seeded(std::uint64_t p_seed)
 // Constant-initialised, so draws made during static start-up already see seed 0.
 constinit RandomState g_state = Seeded(0);
 
-constexpr std::uint32_t Rotl(std::uint32_t p_x, int p_k)
-{
-    return (p_x << p_k) | (p_x >> (32 - p_k));
-}
+constexpr std::uint32_t Rotl(std::uint32_t p_x, int p_k) { return (p_x << p_k) | (p_x >> (32 - p_k)); }
 
-std::uint32_t Next()
-{
+std::uint32_t Next() {
     std::array<std::uint32_t, 4>& s = g_state.s;
     const std::uint32_t result = Rotl(s[1] * 5, 7) * 9;
     const std::uint32_t t = s[1] << 9;
@@ -52,26 +46,18 @@ std::uint32_t Next()
 }
 
 // Top 24 bits as a float in [-1, 1): exact, no rounding.
-float SignedUnit()
-{
+float SignedUnit() {
     const auto bits = static_cast<std::int32_t>(Next() >> 8) - (1 << 23);
     return static_cast<float>(bits) / static_cast<float>(1 << 23);
 }
 
 }  // namespace
 
-void Random::InitState(std::uint64_t p_seed)
-{
-    g_state = Seeded(p_seed);
-}
+void Random::InitState(std::uint64_t p_seed) { g_state = Seeded(p_seed); }
 
-RandomState Random::GetState()
-{
-    return g_state;
-}
+RandomState Random::GetState() { return g_state; }
 
-void Random::SetState(const RandomState& p_state)
-{
+void Random::SetState(const RandomState& p_state) {
     if (p_state == RandomState{}) {
         Log::Warning("Random::SetState: an all-zero state is not valid; the state is unchanged");
         return;
@@ -79,8 +65,7 @@ void Random::SetState(const RandomState& p_state)
     g_state = p_state;
 }
 
-int Random::Range(int p_minInclusive, int p_maxExclusive)
-{
+int Random::Range(int p_minInclusive, int p_maxExclusive) {
     if (p_maxExclusive <= p_minInclusive) {
         return p_minInclusive;
     }
@@ -99,8 +84,7 @@ int Random::Range(int p_minInclusive, int p_maxExclusive)
     return static_cast<int>(static_cast<std::int64_t>(p_minInclusive) + static_cast<std::int64_t>(m >> 32));
 }
 
-float Random::Range(float p_minInclusive, float p_maxInclusive)
-{
+float Random::Range(float p_minInclusive, float p_maxInclusive) {
     const double t = value();
     // Separate statements so no compiler fuses them into an FMA, which would change results
     // between platforms.
@@ -110,13 +94,9 @@ float Random::Range(float p_minInclusive, float p_maxInclusive)
     return std::clamp(result, std::min(p_minInclusive, p_maxInclusive), std::max(p_minInclusive, p_maxInclusive));
 }
 
-float Random::value()
-{
-    return static_cast<float>(Next() >> 8) / 16777215.0f;
-}
+float Random::value() { return static_cast<float>(Next() >> 8) / 16777215.0f; }
 
-Vector2 Random::insideUnitCircle()
-{
+Vector2 Random::insideUnitCircle() {
     // Rejection from the square, not an angle and radius: sin/cos differ between math libraries.
     for (;;) {
         const float x = SignedUnit();

@@ -12,19 +12,16 @@ namespace {
 
 class PosixFileSystem final : public SettingsFileSystem {
 public:
-    int CreateFolders(const std::filesystem::path& p_folder) override
-    {
+    int CreateFolders(const std::filesystem::path& p_folder) override {
         std::error_code ec;
         std::filesystem::create_directories(p_folder, ec);
         return ec ? (ec.value() != 0 ? ec.value() : EIO) : 0;
     }
-    int OpenForWriting(const std::filesystem::path& p_path, int& r_fd) override
-    {
+    int OpenForWriting(const std::filesystem::path& p_path, int& r_fd) override {
         r_fd = ::open(p_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         return r_fd < 0 ? errno : 0;
     }
-    int WriteAll(int p_fd, std::string_view p_bytes) override
-    {
+    int WriteAll(int p_fd, std::string_view p_bytes) override {
         while (!p_bytes.empty()) {
             const ssize_t n = ::write(p_fd, p_bytes.data(), p_bytes.size());
             if (n < 0) {
@@ -39,12 +36,10 @@ public:
     }
     int Sync(int p_fd) override { return ::fsync(p_fd) != 0 ? errno : 0; }
     int Close(int p_fd) override { return ::close(p_fd) != 0 ? errno : 0; }
-    int Rename(const std::filesystem::path& p_from, const std::filesystem::path& p_to) override
-    {
+    int Rename(const std::filesystem::path& p_from, const std::filesystem::path& p_to) override {
         return ::rename(p_from.c_str(), p_to.c_str()) != 0 ? errno : 0;
     }
-    int SyncFolder(const std::filesystem::path& p_folder) override
-    {
+    int SyncFolder(const std::filesystem::path& p_folder) override {
         const int fd = ::open(p_folder.empty() ? "." : p_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             return errno;
@@ -60,8 +55,7 @@ public:
 
 SettingsFileSystem::~SettingsFileSystem() = default;
 
-int SettingsFileSystem::Lock(const std::filesystem::path& p_lockFile, int& r_fd)
-{
+int SettingsFileSystem::Lock(const std::filesystem::path& p_lockFile, int& r_fd) {
     r_fd = ::open(p_lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (r_fd < 0) {
         return errno;
@@ -79,15 +73,13 @@ int SettingsFileSystem::Lock(const std::filesystem::path& p_lockFile, int& r_fd)
     return 0;
 }
 
-void SettingsFileSystem::Unlock(int p_fd)
-{
+void SettingsFileSystem::Unlock(int p_fd) {
     if (p_fd >= 0) {
         ::close(p_fd);  // drops the lock
     }
 }
 
-SettingsFileSystem& SettingsFileSystem::Posix()
-{
+SettingsFileSystem& SettingsFileSystem::Posix() {
     static PosixFileSystem posix;
     return posix;
 }

@@ -25,15 +25,13 @@ using json_limits::Shown;
 
 SettingsStore* g_current = nullptr;  // nullptr: the default store
 
-SettingsStore& DefaultStore()
-{
+SettingsStore& DefaultStore() {
     static MemorySettingsStore store;
     return store;
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool IsValidUtf8(std::string_view p_text)
-{
+bool IsValidUtf8(std::string_view p_text) {
     std::size_t i = 0;
     while (i < p_text.size()) {
         const auto c = static_cast<unsigned char>(p_text[i]);
@@ -70,15 +68,11 @@ bool IsValidUtf8(std::string_view p_text)
     return true;
 }
 
-std::string Quoted(const std::filesystem::path& p_path)
-{
-    return "\"" + p_path.string() + "\"";
-}
+std::string Quoted(const std::filesystem::path& p_path) { return "\"" + p_path.string() + "\""; }
 
 // Renames the file to <name>.corrupt, or .corrupt.1, .corrupt.2, ... if taken. Returns the new
 // path, or nothing with r_error set.
-std::optional<std::filesystem::path> SetAside(const std::filesystem::path& p_path, std::string& r_error)
-{
+std::optional<std::filesystem::path> SetAside(const std::filesystem::path& p_path, std::string& r_error) {
     for (int n = 0; n < 1000; ++n) {
         std::filesystem::path target = p_path;
         target += n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
@@ -101,42 +95,31 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& p_pat
 
 SettingsStore::~SettingsStore() = default;
 
-void SettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount)
-{
+void SettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount) {
     SetInt(p_key, SaturatedAdd(GetInt(p_key), p_amount));
 }
 
-bool SettingsStore::Flush()
-{
+bool SettingsStore::Flush() {
     const bool ok = Save();
     return SetFlushResult(ok && !dirty());
 }
 
-SettingsStore& SettingsStore::Current()
-{
-    return g_current != nullptr ? *g_current : DefaultStore();
-}
+SettingsStore& SettingsStore::Current() { return g_current != nullptr ? *g_current : DefaultStore(); }
 
-SettingsStore* SettingsStore::SetCurrent(SettingsStore* p_store)
-{
+SettingsStore* SettingsStore::SetCurrent(SettingsStore* p_store) {
     SettingsStore* previous = &Current();
     g_current = p_store;
     return previous;
 }
 
-bool MemorySettingsStore::HasKey(const std::string& p_key) const
-{
-    return m_values.find(p_key) != m_values.end();
-}
+bool MemorySettingsStore::HasKey(const std::string& p_key) const { return m_values.find(p_key) != m_values.end(); }
 
-std::int32_t MemorySettingsStore::GetInt(const std::string& p_key, std::int32_t p_defaultValue) const
-{
+std::int32_t MemorySettingsStore::GetInt(const std::string& p_key, std::int32_t p_defaultValue) const {
     const auto it = m_values.find(p_key);
     return it != m_values.end() ? it->second : p_defaultValue;
 }
 
-void MemorySettingsStore::SetInt(const std::string& p_key, std::int32_t p_value)
-{
+void MemorySettingsStore::SetInt(const std::string& p_key, std::int32_t p_value) {
     const auto it = m_values.find(p_key);
     if (it != m_values.end()) {
         if (it->second != p_value) {
@@ -153,8 +136,7 @@ void MemorySettingsStore::SetInt(const std::string& p_key, std::int32_t p_value)
     SetDirty(true);
 }
 
-void MemorySettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount)
-{
+void MemorySettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount) {
     const std::int32_t before = GetInt(p_key);
     const std::int32_t after = SaturatedAdd(before, p_amount);
     MemorySettingsStore::SetInt(p_key, after);
@@ -163,55 +145,47 @@ void MemorySettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount
     }
 }
 
-std::int64_t MemorySettingsStore::added(const std::string& p_key) const
-{
+std::int64_t MemorySettingsStore::added(const std::string& p_key) const {
     const auto it = m_added.find(p_key);
     return it != m_added.end() ? it->second : 0;
 }
 
-void MemorySettingsStore::DeleteKey(const std::string& p_key)
-{
+void MemorySettingsStore::DeleteKey(const std::string& p_key) {
     if (m_values.erase(p_key) > 0) {
         SetDirty(true);
     }
 }
 
-void MemorySettingsStore::DeleteAll()
-{
+void MemorySettingsStore::DeleteAll() {
     if (!m_values.empty()) {
         m_values.clear();
         SetDirty(true);
     }
 }
 
-bool MemorySettingsStore::Save()
-{
+bool MemorySettingsStore::Save() {
     SetDirty(false);
     return true;
 }
 
-bool MemorySettingsStore::Flush()
-{
+bool MemorySettingsStore::Flush() {
     SetDirty(false);
     return SetFlushResult(true);
 }
 
-void MemorySettingsStore::Load(SettingsMap p_values)
-{
+void MemorySettingsStore::Load(SettingsMap p_values) {
     m_values = std::move(p_values);
     SetDirty(false);
 }
 
 FileSettingsStore::FileSettingsStore(std::filesystem::path p_path, SettingsFileSystem& p_fileSystem)
-    : m_path(std::move(p_path)), m_fileSystem(p_fileSystem)
-{
+    : m_path(std::move(p_path)), m_fileSystem(p_fileSystem) {
     LoadFile();
     // Started here, so that the first save in a frame does not pay for a new thread.
     m_writer = std::make_unique<SettingsWriter>(m_path, m_fileSystem, values());
 }
 
-void FileSettingsStore::LoadFile()
-{
+void FileSettingsStore::LoadFile() {
     std::string text;
     bool missing = false;
     if (const auto readError = json_limits::ReadFile(m_path, json_limits::kMaxSettingsBytes, text, &missing)) {
@@ -237,8 +211,7 @@ void FileSettingsStore::LoadFile()
     SetAsideCorrupt(problem, std::move(salvaged));
 }
 
-void FileSettingsStore::SetAsideCorrupt(const std::string& p_problem, SettingsMap p_salvaged)
-{
+void FileSettingsStore::SetAsideCorrupt(const std::string& p_problem, SettingsMap p_salvaged) {
     std::string kept = "started with empty settings";
     if (!p_salvaged.empty()) {
         kept = "kept the values that read well (";
@@ -249,33 +222,25 @@ void FileSettingsStore::SetAsideCorrupt(const std::string& p_problem, SettingsMa
     }
     std::string asideError;
     if (const auto aside = SetAside(m_path, asideError)) {
-        Log::Error("settings file " + Quoted(m_path) + " is corrupt: " + p_problem + "; moved it to " +
-                   Quoted(*aside) + " and " + kept);
+        Log::Error("settings file " + Quoted(m_path) + " is corrupt: " + p_problem + "; moved it to " + Quoted(*aside) +
+                   " and " + kept);
         // Written afresh at the next save, so that they outlive the file set aside.
         Load(std::move(p_salvaged));
         m_rewrite = !values().empty();
         SetDirty(m_rewrite);
     } else {
         m_keepOff = true;
-        Log::Error("settings file " + Quoted(m_path) + " is corrupt: " + p_problem +
-                   "; could not move it aside (" + asideError + "), so " + kept +
-                   " and will not write over it");
+        Log::Error("settings file " + Quoted(m_path) + " is corrupt: " + p_problem + "; could not move it aside (" +
+                   asideError + "), so " + kept + " and will not write over it");
         Load(std::move(p_salvaged));
     }
 }
 
-std::filesystem::path FileSettingsStore::DefaultPath()
-{
-    return UserDataPath("settings.json");
-}
+std::filesystem::path FileSettingsStore::DefaultPath() { return UserDataPath("settings.json"); }
 
-FileSettingsStore::~FileSettingsStore()
-{
-    Flush();
-}
+FileSettingsStore::~FileSettingsStore() { Flush(); }
 
-bool FileSettingsStore::Fail(std::string p_message)
-{
+bool FileSettingsStore::Fail(std::string p_message) {
     if (p_message != m_lastError) {
         Log::Error(p_message);
         m_lastError = std::move(p_message);
@@ -283,8 +248,7 @@ bool FileSettingsStore::Fail(std::string p_message)
     return false;
 }
 
-void FileSettingsStore::Collect()
-{
+void FileSettingsStore::Collect() {
     if (!m_writer || !m_inFlight || !m_writer->idle()) {
         return;
     }
@@ -309,8 +273,7 @@ void FileSettingsStore::Collect()
     }
 }
 
-void FileSettingsStore::SetInt(const std::string& p_key, std::int32_t p_value)
-{
+void FileSettingsStore::SetInt(const std::string& p_key, std::int32_t p_value) {
     const bool had = HasKey(p_key);
     const std::int32_t before = GetInt(p_key);
     MemorySettingsStore::SetInt(p_key, p_value);
@@ -320,8 +283,7 @@ void FileSettingsStore::SetInt(const std::string& p_key, std::int32_t p_value)
     }
 }
 
-void FileSettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount)
-{
+void FileSettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount) {
     const bool had = HasKey(p_key);
     const std::int32_t before = GetInt(p_key);
     MemorySettingsStore::AddInt(p_key, p_amount);
@@ -331,8 +293,7 @@ void FileSettingsStore::AddInt(const std::string& p_key, std::int32_t p_amount)
     }
 }
 
-void FileSettingsStore::DeleteKey(const std::string& p_key)
-{
+void FileSettingsStore::DeleteKey(const std::string& p_key) {
     if (HasKey(p_key)) {
         MemorySettingsStore::DeleteKey(p_key);
         m_changes.Delete(p_key);
@@ -340,15 +301,13 @@ void FileSettingsStore::DeleteKey(const std::string& p_key)
     }
 }
 
-void FileSettingsStore::DeleteAll()
-{
+void FileSettingsStore::DeleteAll() {
     MemorySettingsStore::DeleteAll();
     m_changes.DeleteAll();
     SetDirty(true);
 }
 
-bool FileSettingsStore::Save()
-{
+bool FileSettingsStore::Save() {
     Collect();
     if (!dirty()) {
         return m_lastWriteOk;
@@ -370,8 +329,7 @@ bool FileSettingsStore::Save()
     return m_lastWriteOk;
 }
 
-bool FileSettingsStore::Flush()
-{
+bool FileSettingsStore::Flush() {
     if (!m_keepOff && !dirty() && !m_inFlight) {
         // Nothing to store: a look at the file, for what other games saved (and to write it
         // again if it was deleted behind the game's back).
@@ -392,8 +350,7 @@ bool FileSettingsStore::Flush()
     return SetFlushResult(!dirty() && m_lastWriteOk);
 }
 
-std::filesystem::path UserDataPath(std::string_view p_fileName)
-{
+std::filesystem::path UserDataPath(std::string_view p_fileName) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
         return std::filesystem::path(xdg) / "hairwhip" / p_fileName;
@@ -405,8 +362,7 @@ std::filesystem::path UserDataPath(std::string_view p_fileName)
     return std::filesystem::path(".") / ("hairwhip-" + std::string(p_fileName));
 }
 
-std::string EncodeSettings(const SettingsMap& p_values)
-{
+std::string EncodeSettings(const SettingsMap& p_values) {
     std::string text;
     EncodeSettingsInto(p_values, text);
     return text;
@@ -414,8 +370,7 @@ std::string EncodeSettings(const SettingsMap& p_values)
 
 // As the JSON library prints an object with an indent of 2 and keys sorted; written by hand so
 // that a save in a frame reuses its buffer instead of building a document.
-void EncodeSettingsInto(const SettingsMap& p_values, std::string& r_text)
-{
+void EncodeSettingsInto(const SettingsMap& p_values, std::string& r_text) {
     static constexpr char kHex[] = "0123456789abcdef";
     r_text.clear();
     if (p_values.empty()) {
@@ -430,21 +385,21 @@ void EncodeSettingsInto(const SettingsMap& p_values, std::string& r_text)
         for (const char c : key) {
             const auto u = static_cast<unsigned char>(c);
             switch (c) {
-            case '"': r_text += "\\\""; break;
-            case '\\': r_text += "\\\\"; break;
-            case '\b': r_text += "\\b"; break;
-            case '\f': r_text += "\\f"; break;
-            case '\n': r_text += "\\n"; break;
-            case '\r': r_text += "\\r"; break;
-            case '\t': r_text += "\\t"; break;
-            default:
-                if (u < 0x20) {
-                    r_text += "\\u00";
-                    r_text += kHex[u >> 4];
-                    r_text += kHex[u & 0xF];
-                } else {
-                    r_text += c;  // keys are valid UTF-8, checked on the way in
-                }
+                case '"': r_text += "\\\""; break;
+                case '\\': r_text += "\\\\"; break;
+                case '\b': r_text += "\\b"; break;
+                case '\f': r_text += "\\f"; break;
+                case '\n': r_text += "\\n"; break;
+                case '\r': r_text += "\\r"; break;
+                case '\t': r_text += "\\t"; break;
+                default:
+                    if (u < 0x20) {
+                        r_text += "\\u00";
+                        r_text += kHex[u >> 4];
+                        r_text += kHex[u & 0xF];
+                    } else {
+                        r_text += c;  // keys are valid UTF-8, checked on the way in
+                    }
             }
         }
         r_text += "\": ";
@@ -455,9 +410,7 @@ void EncodeSettingsInto(const SettingsMap& p_values, std::string& r_text)
     r_text += "\n}\n";
 }
 
-bool DecodeSettings(std::string_view p_text, SettingsMap& r_values, std::string& r_problem,
-                    SettingsMap* r_salvaged)
-{
+bool DecodeSettings(std::string_view p_text, SettingsMap& r_values, std::string& r_problem, SettingsMap* r_salvaged) {
     r_values.clear();
     if (r_salvaged != nullptr) {
         r_salvaged->clear();

@@ -27,16 +27,14 @@ SettingsWriter::SettingsWriter(std::filesystem::path p_path, SettingsFileSystem&
       m_lockPath(m_path.string() + ".lock"),
       m_folder(m_path.parent_path()),
       m_fileSystem(p_fileSystem),
-      m_known(std::move(p_known))
-{
+      m_known(std::move(p_known)) {
     m_bytes.reserve(256);
 #ifndef ENGINE_SETTINGS_WRITER_INLINE
     m_thread = std::thread([this] { Run(); });
 #endif
 }
 
-SettingsWriter::~SettingsWriter()
-{
+SettingsWriter::~SettingsWriter() {
 #ifndef ENGINE_SETTINGS_WRITER_INLINE
     m_stop.store(true, std::memory_order_release);
     m_wake.fetch_add(1, std::memory_order_acq_rel);
@@ -45,8 +43,7 @@ SettingsWriter::~SettingsWriter()
 #endif
 }
 
-void SettingsWriter::Submit(SettingsChanges& r_changes)
-{
+void SettingsWriter::Submit(SettingsChanges& r_changes) {
     m_changes.Clear();
     m_changes.Swap(r_changes);
     ++m_submitted;
@@ -59,8 +56,7 @@ void SettingsWriter::Submit(SettingsChanges& r_changes)
 #endif
 }
 
-void SettingsWriter::WaitIdle()
-{
+void SettingsWriter::WaitIdle() {
     for (;;) {
         const std::uint64_t written = m_written.load(std::memory_order_acquire);
         if (written >= m_submitted) {
@@ -70,8 +66,7 @@ void SettingsWriter::WaitIdle()
     }
 }
 
-bool SettingsWriter::LastResult(std::string& r_error) const
-{
+bool SettingsWriter::LastResult(std::string& r_error) const {
     const bool ok = m_lastOk.load(std::memory_order_acquire);
     if (!ok) {
         std::lock_guard<std::mutex> lock(m_errorMutex);
@@ -80,8 +75,7 @@ bool SettingsWriter::LastResult(std::string& r_error) const
     return ok;
 }
 
-void SettingsWriter::Run()
-{
+void SettingsWriter::Run() {
     std::uint64_t done = 0;
     for (;;) {
         const std::uint64_t wake = m_wake.load(std::memory_order_acquire);
@@ -98,8 +92,7 @@ void SettingsWriter::Run()
     }
 }
 
-void SettingsWriter::Write(std::uint64_t p_sequence)
-{
+void SettingsWriter::Write(std::uint64_t p_sequence) {
     std::string error;
     const bool ok = WriteOnce(error);
     if (!ok) {
@@ -111,8 +104,7 @@ void SettingsWriter::Write(std::uint64_t p_sequence)
     m_written.notify_all();
 }
 
-bool SettingsWriter::ReadCurrent(SettingsMap& r_values, bool& r_whole, std::string& r_error)
-{
+bool SettingsWriter::ReadCurrent(SettingsMap& r_values, bool& r_whole, std::string& r_error) {
     r_whole = false;
     struct stat info {};
     if (::stat(m_path.c_str(), &info) != 0) {
@@ -148,8 +140,7 @@ bool SettingsWriter::ReadCurrent(SettingsMap& r_values, bool& r_whole, std::stri
     return true;
 }
 
-void SettingsWriter::SweepTemporaries()
-{
+void SettingsWriter::SweepTemporaries() {
     // Under the lock no other game is writing: a temporary file there was left by a killed one.
     m_swept = true;
     DIR* dir = ::opendir(m_folder.empty() ? "." : m_folder.c_str());
@@ -164,8 +155,7 @@ void SettingsWriter::SweepTemporaries()
     ::closedir(dir);
 }
 
-bool SettingsWriter::WriteOnce(std::string& r_error)
-{
+bool SettingsWriter::WriteOnce(std::string& r_error) {
     if (m_changes.empty()) {
         // Only a look at what the others saved: no lock needed, as every save replaces the file
         // whole. A file gone or broken is written again below, under the lock.
@@ -179,7 +169,8 @@ bool SettingsWriter::WriteOnce(std::string& r_error)
     int lockFd = -1;
     // A folder deleted during play is made again, and the file with everything this game knew.
     r_error.clear();
-    const int error = RetryMakingFolder(m_fileSystem, m_folder, [&] { return m_fileSystem.Lock(m_lockPath, lockFd); }, r_error);
+    const int error = RetryMakingFolder(
+        m_fileSystem, m_folder, [&] { return m_fileSystem.Lock(m_lockPath, lockFd); }, r_error);
     if (!r_error.empty()) {
         return false;
     }

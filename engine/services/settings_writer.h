@@ -16,12 +16,12 @@
 //
 // The thread is the engine's own: it only touches files, never logs and never calls game code.
 // Where threads are not available, Submit writes at once.
+#include <sys/types.h>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 
 #include "engine/services/settings_changes.h"
@@ -77,9 +77,9 @@ private:
 
     // The writer's while it is busy, the main thread's while it is idle.
     SettingsChanges m_changes;
-    SettingsMap m_known;      // the file as last read or written by this game
-    SettingsMap m_merged;     // scratch, its nodes reused
-    std::string m_bytes;      // the encoded file, its buffer reused
+    SettingsMap m_known;   // the file as last read or written by this game
+    SettingsMap m_merged;  // scratch, its nodes reused
+    std::string m_bytes;   // the encoded file, its buffer reused
     // What identifies the file this game wrote last: unchanged, it need not be read again.
     struct Stamp {
         dev_t device = 0;

@@ -21,16 +21,14 @@ struct TraceState {
     double time = 0.0;
 };
 
-TraceState& State()
-{
+TraceState& State() {
     static TraceState state;
     return state;
 }
 
 }  // namespace
 
-void Trace::SetSink(Sink p_sink)
-{
+void Trace::SetSink(Sink p_sink) {
     TraceState& state = State();
     ++state.generation;
     if (p_sink) {
@@ -42,8 +40,7 @@ void Trace::SetSink(Sink p_sink)
     }
 }
 
-void Trace::Emit(std::string_view p_kind, nlohmann::json p_fields)
-{
+void Trace::Emit(std::string_view p_kind, nlohmann::json p_fields) {
     TraceState& state = State();
     if (!enabled() || !state.sink) {
         return;
@@ -62,26 +59,18 @@ void Trace::Emit(std::string_view p_kind, nlohmann::json p_fields)
     (*sink)(p_fields);
 }
 
-void Trace::SetClock(std::int64_t p_frame, double p_time)
-{
+void Trace::SetClock(std::int64_t p_frame, double p_time) {
     TraceState& state = State();
     state.hasClock = true;
     state.frame = p_frame;
     state.time = p_time;
 }
 
-void Trace::ClearClock()
-{
-    State().hasClock = false;
-}
+void Trace::ClearClock() { State().hasClock = false; }
 
-std::uint64_t Trace::sinkGeneration()
-{
-    return State().generation;
-}
+std::uint64_t Trace::sinkGeneration() { return State().generation; }
 
-TraceFile::TraceFile(const std::filesystem::path& p_path) : m_path(p_path)
-{
+TraceFile::TraceFile(const std::filesystem::path& p_path) : m_path(p_path) {
     m_file = std::fopen(m_path.c_str(), "wb");
     if (m_file == nullptr) {
         m_failed = true;
@@ -92,8 +81,7 @@ TraceFile::TraceFile(const std::filesystem::path& p_path) : m_path(p_path)
     m_generation = Trace::sinkGeneration();
 }
 
-TraceFile::~TraceFile()
-{
+TraceFile::~TraceFile() {
     if (m_file == nullptr) {
         return;
     }
@@ -103,8 +91,7 @@ TraceFile::~TraceFile()
     std::fclose(m_file);
 }
 
-void TraceFile::Write(const nlohmann::json& p_record)
-{
+void TraceFile::Write(const nlohmann::json& p_record) {
     if (m_file == nullptr || m_failed) {
         return;
     }

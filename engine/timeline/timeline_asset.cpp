@@ -55,7 +55,8 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(const nlohmann::json& jso
             const auto& s = (*signals)[i];
             aj::ExpectObject(s, at, {"time", "method"});
             const float time = aj::Float(aj::Require(s, "time", at), aj::FieldPlace(at, "time"));
-            if (time < 0.0f || time > duration) aj::Fail(aj::FieldPlace(at, "time"), "time " + json_limits::Shown(s["time"]) + range);
+            if (time < 0.0f || time > duration)
+                aj::Fail(aj::FieldPlace(at, "time"), "time " + json_limits::Shown(s["time"]) + range);
             std::string method = aj::String(aj::Require(s, "method", at), aj::FieldPlace(at, "method"));
             if (method.empty()) aj::Fail(aj::FieldPlace(at, "method"), "a signal needs a method name");
             asset->AddSignal(time, std::move(method));
@@ -89,7 +90,8 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(const nlohmann::json& jso
     if (const auto* tracks = aj::Find(json, "transformTracks")) {
         aj::Array(*tracks, aj::FieldPlace(source, "transformTracks"));
         for (std::size_t i = 0; i < tracks->size(); ++i)
-            asset->AddTransformTrack(aj::Curve((*tracks)[i], source + ": transform track " + std::to_string(i), duration));
+            asset->AddTransformTrack(
+                aj::Curve((*tracks)[i], source + ": transform track " + std::to_string(i), duration));
     }
     return asset;
 }

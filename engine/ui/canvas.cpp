@@ -118,7 +118,8 @@ void Canvas::CollectRootCanvases(const World& world, std::vector<Canvas*>& out) 
         Canvas* c = out[i];
         std::size_t j = i;
         for (; j > 0 && (out[j - 1]->sortingOrder > c->sortingOrder ||
-                         (out[j - 1]->sortingOrder == c->sortingOrder && HierarchyBefore(world, &c->transform(), &out[j - 1]->transform())));
+                         (out[j - 1]->sortingOrder == c->sortingOrder &&
+                          HierarchyBefore(world, &c->transform(), &out[j - 1]->transform())));
              --j)
             out[j] = out[j - 1];
         out[j] = c;

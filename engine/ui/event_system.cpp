@@ -54,9 +54,7 @@ void EventSystem::PointerDown(int pointerId, Vector2 screenPos) {
 void EventSystem::PointerMove(int pointerId, Vector2 screenPos) {
     m_queue.push_back({Kind::Move, pointerId, screenPos});
 }
-void EventSystem::PointerUp(int pointerId, Vector2 screenPos) {
-    m_queue.push_back({Kind::Up, pointerId, screenPos});
-}
+void EventSystem::PointerUp(int pointerId, Vector2 screenPos) { m_queue.push_back({Kind::Up, pointerId, screenPos}); }
 
 void EventSystem::PointerCancel(int pointerId, Vector2 screenPos) {
     m_queue.push_back({Kind::Cancel, pointerId, screenPos});

@@ -19,7 +19,7 @@ public:
     static constexpr float kOffScreen = -100000.0f;
 
     Ref<Transform> target;
-    Vector3 offset;  // world units from the target
+    Vector3 offset;            // world units from the target
     float maxDistance = 0.0f;  // beyond it the label is not shown; 0: any distance
 
     // Moves the object to where the main camera shows the point now.

@@ -98,8 +98,8 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenLoopback(int p_rate, s
         r_error = "the loopback device could not be opened";
         return nullptr;
     }
-    const ALCint attributes[] = {ALC_FREQUENCY,        p_rate,        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, 0};
+    const ALCint attributes[] =
+        {ALC_FREQUENCY, p_rate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, 0};
     std::unique_ptr<OpenAlAudioDevice> out(new OpenAlAudioDevice());
     if (!out->Init(device, attributes, true, r_error)) return nullptr;
     out->m_render = reinterpret_cast<void*>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
@@ -274,8 +274,8 @@ void OpenAlAudioDevice::OnDestroyVoice(engine::VoiceId p_voice) {
         }
 }
 
-void OpenAlAudioDevice::OnPlay(engine::VoiceId p_voice, const engine::AudioClip& p_clip, float p_volume,
-                               float p_pitch, bool p_loop) {
+void OpenAlAudioDevice::OnPlay(engine::VoiceId p_voice, const engine::AudioClip& p_clip, float p_volume, float p_pitch,
+                               bool p_loop) {
     MakeCurrent();
     const ALuint source = m_voices[p_voice - 1].main;
     if (!source) return;

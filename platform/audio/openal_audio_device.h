@@ -94,12 +94,12 @@ private:
     bool m_paused = false;
     int m_rate = 0;
     std::string m_name;
-    void* m_render = nullptr;  // alcRenderSamplesSOFT
+    void* m_render = nullptr;     // alcRenderSamplesSOFT
     std::vector<Voice> m_voices;  // by id - 1
     std::vector<OneShot> m_oneShots;
     std::vector<Buffer> m_buffers;
     std::vector<unsigned> m_retiredBuffers;  // replaced entries, deleted with the device
-    std::vector<unsigned> m_pausedSources;  // to play again when the pause ends
+    std::vector<unsigned> m_pausedSources;   // to play again when the pause ends
     std::uint64_t m_oneShotCounter = 0;
 };
 

@@ -10,9 +10,9 @@ namespace platform {
 
 namespace {
 
-constexpr int kWhiteBlock = 4;                         // side of the solid block, lower-left of the atlas
+constexpr int kWhiteBlock = 4;                          // side of the solid block, lower-left of the atlas
 constexpr int kPackHeight = FontAtlas::kAtlasSize - 8;  // glyphs stay above the block
-constexpr int kPadding = 4;                            // keeps neighbours apart in the smaller mip levels
+constexpr int kPadding = 4;                             // keeps neighbours apart in the smaller mip levels
 constexpr std::uint32_t kFallback = '?';
 
 // One code point from UTF-8 at p_at, which moves past it; a broken sequence gives U+FFFD and
@@ -22,18 +22,33 @@ std::uint32_t NextCodePoint(std::string_view p_text, std::size_t& p_at) {
     const std::uint8_t lead = byte(p_at);
     int extra = 0;
     std::uint32_t cp = 0;
-    if (lead < 0x80) { ++p_at; return lead; }
-    if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1Fu; }
-    else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0Fu; }
-    else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07u; }
-    else { ++p_at; return 0xFFFD; }
+    if (lead < 0x80) {
+        ++p_at;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07u;
+    } else {
+        ++p_at;
+        return 0xFFFD;
+    }
     if (p_at + static_cast<std::size_t>(extra) >= p_text.size()) {  // cut short by the end
         ++p_at;
         return 0xFFFD;
     }
     for (int k = 1; k <= extra; ++k) {
         const std::uint8_t b = byte(p_at + static_cast<std::size_t>(k));
-        if ((b & 0xC0) != 0x80) { ++p_at; return 0xFFFD; }
+        if ((b & 0xC0) != 0x80) {
+            ++p_at;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (b & 0x3Fu);
     }
     p_at += static_cast<std::size_t>(extra) + 1;
@@ -101,8 +116,8 @@ bool FontAtlas::Load(const std::string& p_path, float p_bakeHeight, std::string&
     const int fitted = stbtt_PackFontRanges(&pack, data.data(), 0, ranges, 2);
     stbtt_PackEnd(&pack);
     if (!fitted) {
-        r_error = "Font '" + p_path + "': the glyphs at " + std::to_string(p_bakeHeight) +
-                  " pixels do not fit a " + std::to_string(kAtlasSize) + " atlas";
+        r_error = "Font '" + p_path + "': the glyphs at " + std::to_string(p_bakeHeight) + " pixels do not fit a " +
+                  std::to_string(kAtlasSize) + " atlas";
         return false;
     }
     for (int y = kAtlasSize - kWhiteBlock; y < kAtlasSize; ++y)
@@ -202,7 +217,8 @@ void FontAtlas::Layout(std::string_view p_text, float p_fontSize, engine::Vector
         const Line& line = m_lines[j];
         const float baseline = top - m_ascent * k - static_cast<float>(j) * lineStep;
         const float lineWidth = line.width * k;
-        const float x = column == 0 ? 0.0f : (column == 1 ? (p_rectSize.x - lineWidth) * 0.5f : p_rectSize.x - lineWidth);
+        const float x =
+            column == 0 ? 0.0f : (column == 1 ? (p_rectSize.x - lineWidth) * 0.5f : p_rectSize.x - lineWidth);
         float cursor = 0.0f;
         for (std::size_t i = line.begin; i < line.end;) {
             std::uint32_t cp = NextCodePoint(p_text, i);

@@ -71,8 +71,8 @@ private:
 
     bool m_loaded = false;
     float m_bakeHeight = 0.0f;
-    float m_ascent = 0.0f;  // at the bake size, above the baseline
-    float m_descent = 0.0f; // at the bake size, below the baseline (negative)
+    float m_ascent = 0.0f;   // at the bake size, above the baseline
+    float m_descent = 0.0f;  // at the bake size, below the baseline (negative)
     float m_lineGap = 0.0f;
     std::array<Glyph, kLowCount + kHighCount> m_glyphs{};
     std::vector<std::uint8_t> m_pixels;

@@ -23,7 +23,8 @@ struct PngSink {
 
 void WriteToFile(void* p_context, void* p_data, int p_size) {
     auto* sink = static_cast<PngSink*>(p_context);
-    if (p_size > 0 && std::fwrite(p_data, 1, static_cast<std::size_t>(p_size), sink->file) != static_cast<std::size_t>(p_size))
+    if (p_size > 0 &&
+        std::fwrite(p_data, 1, static_cast<std::size_t>(p_size), sink->file) != static_cast<std::size_t>(p_size))
         sink->ok = false;
 }
 
@@ -53,8 +54,8 @@ bool ReadFramebufferPixels(int p_width, int p_height, std::vector<std::uint8_t>&
 }
 
 bool WritePng(const std::string& p_path, int p_width, int p_height, const std::vector<std::uint8_t>& p_rgba) {
-    const std::size_t expected = static_cast<std::size_t>(p_width > 0 ? p_width : 0) * 4 *
-                                 static_cast<std::size_t>(p_height > 0 ? p_height : 0);
+    const std::size_t expected =
+        static_cast<std::size_t>(p_width > 0 ? p_width : 0) * 4 * static_cast<std::size_t>(p_height > 0 ? p_height : 0);
     if (p_width < 1 || p_height < 1 || p_rgba.size() != expected) {
         engine::Log::Error("Cannot write PNG '" + p_path + "': " + std::to_string(p_rgba.size()) +
                            " bytes do not make a " + std::to_string(p_width) + " x " + std::to_string(p_height) +
@@ -78,8 +79,8 @@ bool WritePng(const std::string& p_path, int p_width, int p_height, const std::v
     const bool closed = std::fclose(file) == 0;
     if (!encoded || !sink.ok || !flushed || !closed) {
         std::remove(temp.c_str());
-        engine::Log::Error("Cannot write PNG '" + p_path + "': " +
-                           (encoded ? std::string(std::strerror(writeErrno)) : std::string("encoding failed")));
+        engine::Log::Error("Cannot write PNG '" + p_path +
+                           "': " + (encoded ? std::string(std::strerror(writeErrno)) : std::string("encoding failed")));
         return false;
     }
     if (std::rename(temp.c_str(), p_path.c_str()) != 0) {

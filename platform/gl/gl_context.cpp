@@ -43,7 +43,8 @@ std::unique_ptr<GlContext> GlContext::CreateHeadless(const GlContextDef& p_def, 
     }
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
-        r_error = "No headless EGL display: the EGL library offers no surfaceless platform (EGL_MESA_platform_surfaceless)";
+        r_error =
+            "No headless EGL display: the EGL library offers no surfaceless platform (EGL_MESA_platform_surfaceless)";
         return nullptr;
     }
     auto getPlatformDisplay =

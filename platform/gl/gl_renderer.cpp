@@ -298,15 +298,17 @@ void GlRenderer::DrawSky(const engine::Camera& p_camera) {
         const auto vertex = [&](float x, float y, Color c) {
             return Vertex{x, y, 0.0f, white.x, white.y, c.r, c.g, c.b, 1.0f, kSolid, 0.0f, 0.0f};
         };
-        m_skyVertices.insert(m_skyVertices.end(), {vertex(x0, y0, bottom), vertex(x0, y1, top), vertex(x1, y1, top),
-                                                   vertex(x0, y0, bottom), vertex(x1, y1, top), vertex(x1, y0, bottom)});
+        m_skyVertices.insert(m_skyVertices.end(),
+                             {vertex(x0, y0, bottom), vertex(x0, y1, top), vertex(x1, y1, top), vertex(x0, y0, bottom),
+                              vertex(x1, y1, top), vertex(x1, y0, bottom)});
     };
     band(horizon, pixels.yMax(), m_def.skyHorizon, m_def.skyZenith);
     if (m_skyVertices.empty()) return;
     glDisable(GL_DEPTH_TEST);
     UseBlending(false);
     glUseProgram(m_screenProgram.id());
-    glUniform2f(m_screenSize, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    glUniform2f(m_screenSize, static_cast<float>(engine::Screen::width()),
+                static_cast<float>(engine::Screen::height()));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_atlasTexture);
     glUniform1i(m_screenAtlas, 0);
@@ -504,8 +506,10 @@ void GlRenderer::DrawBatches(int p_pass) {
                 const auto count = static_cast<GLsizei>(m_batches[batch].size());
                 if (count == 0) continue;
                 const bool hair = variant == 2;
-                if (hair) glDisable(GL_CULL_FACE);
-                else glEnable(GL_CULL_FACE);
+                if (hair)
+                    glDisable(GL_CULL_FACE);
+                else
+                    glEnable(GL_CULL_FACE);
                 glFrontFace(variant == 1 ? GL_CW : GL_CCW);
                 glUniform1f(m_meshUniforms.twoSided, hair ? 1.0f : 0.0f);
                 const StrandAxis axis = StrandAxisFor(static_cast<engine::PrimitiveMesh>(mesh));
@@ -527,7 +531,8 @@ void GlRenderer::BuildWorldGeometry(const engine::RenderSystem& p_scene, const e
     m_worldVertices.clear();
     const Vector3 eye = p_camera.transform().position();
     // Shadows first: what follows draws over them.
-    p_scene.ForEachBlobShadow([&](const engine::BlobShadow& shadow) { AddShadow(shadow, Vector3::Right(), Vector3::Forward()); });
+    p_scene.ForEachBlobShadow(
+        [&](const engine::BlobShadow& shadow) { AddShadow(shadow, Vector3::Right(), Vector3::Forward()); });
     p_scene.ForEachLineRenderer([&](const engine::LineRenderer& line) {
         const auto points = line.positions();
         AddRibbon(points.data(), static_cast<int>(points.size()), line.useWorldSpace,
@@ -678,8 +683,10 @@ void GlRenderer::DrawCanvases(engine::World& p_world, int p_targetWidth, int p_t
         m_graphics.clear();
         canvas->CollectGraphics(m_graphics);
         for (engine::Graphic* graphic : m_graphics) {
-            if (auto* image = dynamic_cast<engine::Image*>(graphic)) AddImage(*image);
-            else if (auto* text = dynamic_cast<engine::Text*>(graphic)) AddText(*text);
+            if (auto* image = dynamic_cast<engine::Image*>(graphic))
+                AddImage(*image);
+            else if (auto* text = dynamic_cast<engine::Text*>(graphic))
+                AddText(*text);
             // A plain Graphic only catches pointers.
         }
     }
@@ -689,7 +696,8 @@ void GlRenderer::DrawCanvases(engine::World& p_world, int p_targetWidth, int p_t
     glDisable(GL_CULL_FACE);
     UseBlending(true);
     glUseProgram(m_screenProgram.id());
-    glUniform2f(m_screenSize, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    glUniform2f(m_screenSize, static_cast<float>(engine::Screen::width()),
+                static_cast<float>(engine::Screen::height()));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_atlasTexture);
     glUniform1i(m_screenAtlas, 0);
@@ -735,8 +743,8 @@ void GlRenderer::AddText(engine::Text& p_text) {
     const Vector3 alongY = (c[1] - c[0]) / local.height;
     const auto place = [&](float x, float y) { return origin + alongX * x + alongY * y; };
     for (const GlyphQuad& q : m_glyphs)
-        AddQuad(place(q.x0, q.y0), place(q.x0, q.y1), place(q.x1, q.y1), place(q.x1, q.y0), {q.u0, q.v0},
-                {q.u1, q.v1}, color, m_screenVertices);
+        AddQuad(place(q.x0, q.y0), place(q.x0, q.y1), place(q.x1, q.y1), place(q.x1, q.y0), {q.u0, q.v0}, {q.u1, q.v1},
+                color, m_screenVertices);
     m_stats.glyphs += static_cast<int>(m_glyphs.size());
 }
 
@@ -744,7 +752,7 @@ void GlRenderer::AddQuad(Vector3 p_lowerLeft, Vector3 p_upperLeft, Vector3 p_upp
                          Vector2 p_uvLowerLeft, Vector2 p_uvUpperRight, Color p_color, std::vector<Vertex>& r_out,
                          float p_kind, float p_sx, float p_sy) {
     const auto vertex = [&](Vector3 p, float u, float v) {
-        return Vertex{p.x, p.y, p.z, u, v, p_color.r, p_color.g, p_color.b, engine::Mathf::Clamp01(p_color.a),
+        return Vertex{p.x,    p.y,  p.z, u, v, p_color.r, p_color.g, p_color.b, engine::Mathf::Clamp01(p_color.a),
                       p_kind, p_sx, p_sy};
     };
     const Vertex ll = vertex(p_lowerLeft, p_uvLowerLeft.x, p_uvLowerLeft.y);

@@ -73,13 +73,13 @@ struct GlRendererDef {
     engine::Color skyColor{0.53f, 0.76f, 0.96f, 1.0f};
     engine::Color skyZenith{0.30f, 0.56f, 0.92f, 1.0f};
     engine::Color skyHorizon{0.84f, 0.91f, 0.98f, 1.0f};  // also the fog's colour under a sky
-    float fogStart = 30.0f;  // world units from the camera where the fog begins
-    float fogEnd = 110.0f;   // and where it hides everything
+    float fogStart = 30.0f;                               // world units from the camera where the fog begins
+    float fogEnd = 110.0f;                                // and where it hides everything
     // The way the light travels: down and away from a camera behind the player, so that the
     // faces the player sees are lit.
     engine::Vector3 sunDirection{-0.3f, -0.7f, 0.65f};
-    float ambient = 0.45f;  // share of the base colour lit without sun
-    float hairFullFill = 20.0f;                          // "_FillAmount" that shows a whole strand
+    float ambient = 0.45f;       // share of the base colour lit without sun
+    float hairFullFill = 20.0f;  // "_FillAmount" that shows a whole strand
     engine::Color ropeColor{0.30f, 0.18f, 0.10f, 1.0f};
     float ropeWidth = 0.04f;
     // Meshes wholly past the fog's end or outside the view are not submitted: they would draw
@@ -95,16 +95,16 @@ struct GlRendererDef {
 
 // What the last frame drew, for tests and the trace.
 struct GlFrameStats {
-    int drawCalls = 0;    // every GL draw call of the frame
-    int meshes = 0;       // meshes drawn (instances)
+    int drawCalls = 0;      // every GL draw call of the frame
+    int meshes = 0;         // meshes drawn (instances)
     int meshTriangles = 0;  // triangles of those meshes
-    int culledMeshes = 0; // past the fog or outside the view, not submitted
-    int coarseMeshes = 0; // drawn with fewer segments
-    int strands = 0;      // hair strands drawn
-    int shadows = 0;      // blob shadows
-    int lineSegments = 0; // line and rope segments
+    int culledMeshes = 0;   // past the fog or outside the view, not submitted
+    int coarseMeshes = 0;   // drawn with fewer segments
+    int strands = 0;        // hair strands drawn
+    int shadows = 0;        // blob shadows
+    int lineSegments = 0;   // line and rope segments
     int particles = 0;
-    int uiQuads = 0;      // images
+    int uiQuads = 0;  // images
     int glyphs = 0;
     bool camera = false;  // a main camera drew the scene
 };
@@ -155,11 +155,11 @@ private:
         unsigned vao = 0, vbo = 0;
         std::size_t capacityBytes = 0;
     };
-    static constexpr int kMeshKinds = 8;     // engine::PrimitiveMesh values
-    static constexpr int kDetails = 4;       // 32, 24, 16 and 8 segments
+    static constexpr int kMeshKinds = 8;  // engine::PrimitiveMesh values
+    static constexpr int kDetails = 4;    // 32, 24, 16 and 8 segments
     static constexpr int kDetailSegments[kDetails] = {32, 24, 16, 8};
-    static constexpr int kVariants = 3;      // plain, mirrored, hair
-    static constexpr int kPasses = 2;        // opaque, blended
+    static constexpr int kVariants = 3;  // plain, mirrored, hair
+    static constexpr int kPasses = 2;    // opaque, blended
     static constexpr int kBatches = kMeshKinds * kDetails * kVariants * kPasses;
     static int BatchIndex(int p_pass, int p_variant, int p_mesh, int p_detail) {
         return ((p_pass * kVariants + p_variant) * kMeshKinds + p_mesh) * kDetails + p_detail;
@@ -210,8 +210,7 @@ private:
     GlProgram m_colorProgram;
     GlProgram m_screenProgram;
     struct {
-        int viewProj = -1, strandAxis = -1, toSun = -1, ambient = -1, eye = -1, fog = -1, fogColor = -1,
-            twoSided = -1;
+        int viewProj = -1, strandAxis = -1, toSun = -1, ambient = -1, eye = -1, fog = -1, fogColor = -1, twoSided = -1;
     } m_meshUniforms;
     struct {
         int viewProj = -1, eye = -1, fog = -1, fogColor = -1;

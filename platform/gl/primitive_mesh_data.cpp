@@ -45,7 +45,9 @@ public:
         const int stride = segments + 1;
         for (int r = 0; r + 1 < p_rows; ++r)
             for (int s = 0; s < segments; ++s) {
-                const auto at = [&](int row, int seg) { return static_cast<std::uint16_t>(p_first + row * stride + seg); };
+                const auto at = [&](int row, int seg) {
+                    return static_cast<std::uint16_t>(p_first + row * stride + seg);
+                };
                 Triangle(at(r, s), at(r, s + 1), at(r + 1, s + 1));
                 Triangle(at(r, s), at(r + 1, s + 1), at(r + 1, s));
             }
@@ -112,7 +114,8 @@ void BuildCylinder(Builder& b, PrimitiveMeshData& out) {
             b.Vertex({0.5f * std::cos(phi), y, 0.5f * std::sin(phi)}, n);
         }
         for (int s = 0; s < segments; ++s)
-            b.Triangle(centre, static_cast<std::uint16_t>(rim + s), static_cast<std::uint16_t>(rim + (s + 1) % segments));
+            b.Triangle(centre, static_cast<std::uint16_t>(rim + s),
+                       static_cast<std::uint16_t>(rim + (s + 1) % segments));
     }
 }
 
@@ -138,7 +141,8 @@ void BuildSaw(Builder& b) {
             if (i == 0) first = v;
         }
         for (int i = 0; i < kCorners; ++i)
-            b.Triangle(centre, static_cast<std::uint16_t>(first + i), static_cast<std::uint16_t>(first + (i + 1) % kCorners));
+            b.Triangle(centre, static_cast<std::uint16_t>(first + i),
+                       static_cast<std::uint16_t>(first + (i + 1) % kCorners));
     }
     for (int i = 0; i < kCorners; ++i) {
         const Vector3 p = outline[i], q = outline[(i + 1) % kCorners];
@@ -146,7 +150,8 @@ void BuildSaw(Builder& b) {
         Vector3 n(edge.y, -edge.x, 0.0f);  // in the plane, at right angles to the edge
         if (Vector3::Dot(n, p + q) < 0.0f) n = n * -1.0f;
         n = n.normalized();
-        b.Quad(p + Vector3(0, 0, -0.05f), q + Vector3(0, 0, -0.05f), q + Vector3(0, 0, 0.05f), p + Vector3(0, 0, 0.05f), n);
+        b.Quad(p + Vector3(0, 0, -0.05f), q + Vector3(0, 0, -0.05f), q + Vector3(0, 0, 0.05f), p + Vector3(0, 0, 0.05f),
+               n);
     }
 }
 
@@ -182,9 +187,7 @@ PrimitiveMeshData PrimitiveMeshData::Build(engine::PrimitiveMesh p_mesh, int p_s
         case engine::PrimitiveMesh::Sphere: BuildSphere(b, out); break;
         case engine::PrimitiveMesh::Capsule: BuildCapsule(b, out); break;
         case engine::PrimitiveMesh::Cylinder: BuildCylinder(b, out); break;
-        case engine::PrimitiveMesh::Plane:
-            b.Quad({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
-            break;
+        case engine::PrimitiveMesh::Plane: b.Quad({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0}); break;
         case engine::PrimitiveMesh::Quad:
             b.Quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
             break;

@@ -17,8 +17,8 @@ bool IsSoftwareRenderer(std::string_view p_rendererName) {
 }
 
 int ChooseSamples(std::string_view p_rendererName, int p_requested, int p_maxSamples) {
-    const int wanted = p_requested > 0 ? p_requested
-                                       : (IsSoftwareRenderer(p_rendererName) ? kSoftwareSamples : kGpuSamples);
+    const int wanted =
+        p_requested > 0 ? p_requested : (IsSoftwareRenderer(p_rendererName) ? kSoftwareSamples : kGpuSamples);
     return std::clamp(wanted, 1, std::max(p_maxSamples, 1));
 }
 

@@ -7,8 +7,7 @@ namespace platform {
 
 Letterbox Letterbox::Fit(float p_viewWidth, float p_viewHeight, float p_gameWidth, float p_gameHeight) {
     Letterbox box;
-    if (!(p_viewWidth > 0.0f) || !(p_viewHeight > 0.0f) || !(p_gameWidth > 0.0f) || !(p_gameHeight > 0.0f))
-        return box;
+    if (!(p_viewWidth > 0.0f) || !(p_viewHeight > 0.0f) || !(p_gameWidth > 0.0f) || !(p_gameHeight > 0.0f)) return box;
     const float aspect = p_gameWidth / p_gameHeight;
     if (p_viewWidth / p_viewHeight > aspect) {  // wider than the game: bars left and right
         box.height = p_viewHeight;

@@ -2,8 +2,7 @@
 
 namespace platform {
 
-TouchInput::TouchInput(float p_gameWidth, float p_gameHeight)
-    : m_gameWidth(p_gameWidth), m_gameHeight(p_gameHeight) {
+TouchInput::TouchInput(float p_gameWidth, float p_gameHeight) : m_gameWidth(p_gameWidth), m_gameHeight(p_gameHeight) {
     m_box = Letterbox::Fit(p_gameWidth, p_gameHeight, p_gameWidth, p_gameHeight);
     m_queue.reserve(64);
 }

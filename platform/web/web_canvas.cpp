@@ -49,8 +49,9 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(int p_gameWidth, int p_gameHeight, 
     attributes.premultipliedAlpha = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) {
-        r_error = "this browser offers no WebGL 2 here. Turn on hardware acceleration in the browser's settings, "
-                  "or open the game in an up-to-date browser.";
+        r_error =
+            "this browser offers no WebGL 2 here. Turn on hardware acceleration in the browser's settings, "
+            "or open the game in an up-to-date browser.";
         return nullptr;
     }
     std::unique_ptr<WebCanvas> canvas(new WebCanvas());

@@ -3,8 +3,8 @@
 // and cancel on the canvas, and the mouse pressed on the canvas (followed over the whole page
 // until its button comes up). Touch handlers take the events from the page, so the browser
 // neither scrolls, zooms nor opens its long-press menu, nor makes mouse events of them. A hidden
-// page or a lost focus cancels every finger (the player did not lift them: no tap, no whip). The first gesture also wakes the page's sound, which
-// browsers keep silent until the user touches it. Browser build only.
+// page or a lost focus cancels every finger (the player did not lift them: no tap, no whip). The first gesture also
+// wakes the page's sound, which browsers keep silent until the user touches it. Browser build only.
 #include "platform/touch/touch_input.h"
 
 namespace platform {

@@ -41,7 +41,8 @@ void FitToScreen(int& r_width, int& r_height) {
     int workHeight = 0, workWidth = 0;
 #ifndef __EMSCRIPTEN__  // the browser's GLFW has no work area; the page sizes the canvas
     int x = 0, y = 0;
-    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(monitor, &x, &y, &workWidth, &workHeight);
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor())
+        glfwGetMonitorWorkarea(monitor, &x, &y, &workWidth, &workHeight);
 #endif
     r_height = 960;
     if (workHeight > 0) r_height = std::min(r_height, static_cast<int>(workHeight * 0.9));

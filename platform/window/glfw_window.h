@@ -29,8 +29,8 @@ struct WindowEvent {
         MouseDown,  // left button; x, y in window units, origin top-left
         MouseUp,
         MouseMove,
-        KeyDown,    // key
-        Focus,      // focused
+        KeyDown,  // key
+        Focus,    // focused
     };
     Kind kind = Kind::MouseMove;
     double x = 0, y = 0;

@@ -82,7 +82,8 @@ void LetterboxTarget::Resolve() {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
-    glBlitFramebuffer(0, 0, m_box.width, m_box.height, 0, 0, m_box.width, m_box.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, m_box.width, m_box.height, 0, 0, m_box.width, m_box.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);
 }
 

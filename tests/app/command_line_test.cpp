@@ -16,10 +16,11 @@ app::ParseResult Parse(std::vector<std::string_view> args) { return ParseCommand
 }  // namespace
 
 TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
-    const auto r = Parse({"--headless", "--autoplay", "--aim", "3", "--seed", "42", "--fps", "30", "--msaa", "2",
-                          "--max-seconds", "90.5",
-                          "--trace", "out.jsonl", "--screenshot", "shot.png", "--at", "12.5", "--record", "rec.json",
-                          "--data-dir", "saves", "--frames", "sheet", "--every", "0.25"});
+    const auto r = Parse({"--headless", "--autoplay", "--aim",        "3",        "--seed",        "42",
+                          "--fps",      "30",         "--msaa",       "2",        "--max-seconds", "90.5",
+                          "--trace",    "out.jsonl",  "--screenshot", "shot.png", "--at",          "12.5",
+                          "--record",   "rec.json",   "--data-dir",   "saves",    "--frames",      "sheet",
+                          "--every",    "0.25"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.autoplay);

@@ -41,7 +41,9 @@ void ForComponents(json& p_scene, const std::string& p_type, const std::function
 class ContentCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("hairwhip-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
+        m_dir = fs::temp_directory_path() /
+                ("hairwhip-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::copy(app::DefaultContentDir(), m_dir, fs::copy_options::recursive);
     }
@@ -81,7 +83,8 @@ TEST_F(ContentCheck, ABrokenCopyIsNamedWhereItIsBroken) {
              t["signals"].erase(t["signals"].size() - 1);
              WriteJson(d / "timelines/end_scene_3.timeline.json", t);
          },
-         "timelines/end_scene_3.timeline.json: object \"EndSceneDirector\": field \"m_playableAssets[3]\": the timeline must call FinishEndScene once, at its end"},
+         "timelines/end_scene_3.timeline.json: object \"EndSceneDirector\": field \"m_playableAssets[3]\": the "
+         "timeline must call FinishEndScene once, at its end"},
         {"a timeline that finishes before its end",
          [](const fs::path& d) {
              json t = ReadJson(d / "timelines/end_scene_3.timeline.json");
@@ -89,7 +92,8 @@ TEST_F(ContentCheck, ABrokenCopyIsNamedWhereItIsBroken) {
              last["time"] = t["duration"].get<double>() - 0.5;
              WriteJson(d / "timelines/end_scene_3.timeline.json", t);
          },
-         "timelines/end_scene_3.timeline.json: object \"EndSceneDirector\": field \"m_playableAssets[3]\": the timeline must call FinishEndScene once, at its end"},
+         "timelines/end_scene_3.timeline.json: object \"EndSceneDirector\": field \"m_playableAssets[3]\": the "
+         "timeline must call FinishEndScene once, at its end"},
         {"a sound file that is no sound",
          [&wav](const fs::path& d) { std::ofstream(d / "sounds" / wav, std::ios::trunc) << "not a sound"; },
          "sounds/" + wav + ": "},
@@ -107,7 +111,8 @@ TEST_F(ContentCheck, ABrokenCopyIsNamedWhereItIsBroken) {
              ForComponents(s, "SFXPlayer", [](json& f) { f["GameSFXs"].erase(5); });
              WriteJson(d / "scenes/Game_Scene.json", s);
          },
-         "scenes/Game_Scene.json: object \"SFXPlayer\": field \"GameSFXs\": one sound pool per kind is needed (13), found 12"},
+         "scenes/Game_Scene.json: object \"SFXPlayer\": field \"GameSFXs\": one sound pool per kind is needed (13), "
+         "found 12"},
         {"a whip clip without its hit event",
          [](const fs::path& d) {
              json c = ReadJson(d / "animation/player.controller.json");
@@ -115,15 +120,19 @@ TEST_F(ContentCheck, ABrokenCopyIsNamedWhereItIsBroken) {
                  if (clip["name"] == "Whip") clip["events"].erase(1);
              WriteJson(d / "animation/player.controller.json", c);
          },
-         "animation/player.controller.json: object \"Player\": field \"clips\": the whip clip calls OnWhipAnimSwing, OnWhipAnimHit and OnWhipAnimEnd"},
+         "animation/player.controller.json: object \"Player\": field \"clips\": the whip clip calls OnWhipAnimSwing, "
+         "OnWhipAnimHit and OnWhipAnimEnd"},
         {"a template that is not JSON",
          [](const fs::path& d) { std::ofstream(d / "templates/saw.json") << "{\"objects\": ["; },
          "templates/saw.json: "},
         {"a level text changed without laying it out again",
          [](const fs::path& d) { std::ofstream(d / "levels/level1.txt", std::ios::trunc) << ".1.\nFFF\n"; },
-         "scenes/Game_Scene.json: object \"LevelLoader\": field \"_importText\": differs from what levels/level1.txt lays out"},
+         "scenes/Game_Scene.json: object \"LevelLoader\": field \"_importText\": differs from what levels/level1.txt "
+         "lays out"},
         {"a replay that does not start on the start screen",
-         [](const fs::path& d) { std::ofstream(d / "replays/end_scene_2.json") << R"({"events": [{"t": 0.5, "down": [540, 700]}]})"; },
+         [](const fs::path& d) {
+             std::ofstream(d / "replays/end_scene_2.json") << R"({"events": [{"t": 0.5, "down": [540, 700]}]})";
+         },
          "replays/end_scene_2.json: field \"events\": a replay starts on the start screen"},
     };
     for (const auto& c : cases) {

@@ -35,9 +35,12 @@ TEST(EndScenes, SevenDistinctScenesOfTwoToFourSecondsEachWhipOnceBeforeTheyFinis
         // Who falls: the men whose rotation the scene animates.
         int falls = 0;
         for (const auto& track : timeline->transformTracks())
-            falls += track.path.rfind("Multiplier Man", 0) == 0 && track.property == engine::CurveProperty::LocalRotation;
-        if (i == 0) EXPECT_EQ(falls, 0) << "the defeat fells nobody";
-        else EXPECT_GT(falls, 0) << "a victory fells the men the hair reaches";
+            falls +=
+                track.path.rfind("Multiplier Man", 0) == 0 && track.property == engine::CurveProperty::LocalRotation;
+        if (i == 0)
+            EXPECT_EQ(falls, 0) << "the defeat fells nobody";
+        else
+            EXPECT_GT(falls, 0) << "a victory fells the men the hair reaches";
     }
 }
 

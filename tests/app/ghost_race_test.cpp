@@ -40,7 +40,8 @@ class GhostRaceTest : public ::testing::Test {
 protected:
     GhostRaceTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("hairwhip-ghost-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        m_dir = fs::temp_directory_path() /
+                ("hairwhip-ghost-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -64,8 +65,7 @@ protected:
             while (!session.Done()) {
                 session.Step(session.FrameTime(1.0f / 60.0f));
                 const app::RunSummary now = session.Summary();
-                if (session.level().player && !now.runs.empty() && now.runs.back().outcome == "unfinished")
-                {
+                if (session.level().player && !now.runs.empty() && now.runs.back().outcome == "unfinished") {
                     play.runner.push_back(session.level().player->transform().position());
                     play.runnerHair.push_back(session.level().hair->normalizedLength());
                 }
@@ -141,8 +141,8 @@ TEST_F(GhostRaceTest, AKeptRunSharedAsTextWatchesToTheSameSummaryAndTraceAsItsFi
     EXPECT_FALSE(fs::exists(m_dir / "watch1" / app::kBestRunFileName));
     EXPECT_FALSE(fs::exists(m_dir / "watch1" / "settings.json"));
 
-    for (const std::string& bad : {std::string("hw1."), text.substr(0, text.size() / 2), text + "AA", std::string("hw2.AAAA"),
-                                   text.substr(0, 10) + "*" + text.substr(11)}) {
+    for (const std::string& bad : {std::string("hw1."), text.substr(0, text.size() / 2), text + "AA",
+                                   std::string("hw2.AAAA"), text.substr(0, 10) + "*" + text.substr(11)}) {
         try {
             app::RunFromShareText(bad, app::ContentHash());
             ADD_FAILURE() << "accepted: " << bad.substr(0, 40);
@@ -237,12 +237,11 @@ TEST(BestRun, IsTheHigherEndSceneThenMoreCoinsThenLessTime) {
         bool better;
     };
     const Case cases[] = {
-        {{3, 0, 90.0}, {2, 50, 10.0}, true},   // the end scene first
-        {{2, 50, 10.0}, {3, 0, 90.0}, false},
-        {{3, 12, 90.0}, {3, 11, 10.0}, true},  // then the coins
-        {{3, 12, 80.0}, {3, 12, 80.5}, true},  // then the time
-        {{3, 12, 80.0}, {3, 12, 80.0}, false}, // a tie keeps the stored run
-        {{0, 40, 20.0}, {-1, 0, 0.0}, true},   // even a defeat beats no end scene
+        {{3, 0, 90.0}, {2, 50, 10.0}, true},                                          // the end scene first
+        {{2, 50, 10.0}, {3, 0, 90.0}, false},  {{3, 12, 90.0}, {3, 11, 10.0}, true},  // then the coins
+        {{3, 12, 80.0}, {3, 12, 80.5}, true},                                         // then the time
+        {{3, 12, 80.0}, {3, 12, 80.0}, false},                                        // a tie keeps the stored run
+        {{0, 40, 20.0}, {-1, 0, 0.0}, true},  // even a defeat beats no end scene
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::BetterRun(c.a, c.b), c.better) << c.a.endScene << "/" << c.a.coins << "/" << c.a.seconds;
@@ -284,8 +283,8 @@ TEST_F(RunRecordingInput, EveryFingerEventKeepsItsKindInTheFileAndTheSharedText)
     run.input.events.push_back({0.8, app::InputEvent::Kind::Cancel, 3, {}, {}});
     run.input.events.push_back({0.8, app::InputEvent::Kind::Up, 0, {}, {}});
     const std::string file = app::RunRecordingToJson(run);
-    for (const app::RunRecording& back :
-         {app::ParseRunRecording(file, "run.json", run.level), app::RunFromShareText(app::RunToShareText(run), run.level)}) {
+    for (const app::RunRecording& back : {app::ParseRunRecording(file, "run.json", run.level),
+                                          app::RunFromShareText(app::RunToShareText(run), run.level)}) {
         ASSERT_EQ(back.input.events.size(), run.input.events.size());
         for (std::size_t i = 0; i < run.input.events.size(); ++i) {
             EXPECT_EQ(back.input.events[i].kind, run.input.events[i].kind) << "event " << i;

@@ -30,7 +30,8 @@ class HeadlessRunnerTest : public ::testing::Test {
 protected:
     HeadlessRunnerTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("hairwhip-run-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        m_dir = fs::temp_directory_path() /
+                ("hairwhip-run-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data");
         Keep("HOME", m_home);
@@ -96,8 +97,8 @@ TEST_F(HeadlessRunnerTest, AnAutoplayRunFinishesWithAConsistentSummaryAndStoresT
     EXPECT_EQ(again.coinsTotal, s.coinsTotal + again.coinsAdded);
 
     const auto line = nlohmann::json::parse(s.ToJson());
-    for (const char* key : {"outcome", "endScene", "hairLength", "coinsAdded", "coinsTotal", "frames",
-                            "simulatedSeconds", "wallSeconds"})
+    for (const char* key :
+         {"outcome", "endScene", "hairLength", "coinsAdded", "coinsTotal", "frames", "simulatedSeconds", "wallSeconds"})
         EXPECT_TRUE(line.contains(key)) << key;
 }
 
@@ -194,7 +195,8 @@ TEST_F(HeadlessRunnerTest, AnOutputPathThatCannotBeWrittenIsRefusedAtTheStart) {
             ADD_FAILURE() << c.what << " " << c.path << ": no error";
         } catch (const app::InputError& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find(std::string("cannot write the ") + c.what + " to " + c.path.string()), std::string::npos)
+            EXPECT_NE(message.find(std::string("cannot write the ") + c.what + " to " + c.path.string()),
+                      std::string::npos)
                 << message;
             EXPECT_NE(message.find(c.why), std::string::npos) << message;
         }
@@ -295,7 +297,8 @@ TEST_F(HeadlessRunnerTest, ARecordedPlayReplaysToTheSameSummaryAndTrace) {
         const app::RunSummary second = app::RunHeadless(replay);
         EXPECT_EQ(first.ToJson(false), second.ToJson(false));
         std::ifstream a(*play.trace), b(*replay.trace);
-        const std::string traceA((std::istreambuf_iterator<char>(a)), {}), traceB((std::istreambuf_iterator<char>(b)), {});
+        const std::string traceA((std::istreambuf_iterator<char>(a)), {}),
+            traceB((std::istreambuf_iterator<char>(b)), {});
         EXPECT_GT(traceA.size(), 1000u);
         EXPECT_TRUE(traceA == traceB) << "the replay's trace differs from the play's";
     }

@@ -23,7 +23,7 @@ TEST(InputRecorder, WhatItWritesReadsBackAsTheSamePlay) {
     rec.Up(0.4, 0);
     rec.Frame(1.0f / 3.0f);
     rec.Quit(0.5);
-    rec.Quit(0.5);  // one quit, however often the play ends
+    rec.Quit(0.5);                                         // one quit, however often the play ends
     rec.Down(0.6, app::InputRecorder::kPointers, {0, 0});  // no such pointer: not written
 
     const app::InputScript back = app::ParseInputScript(nlohmann::json::parse(rec.ToJson()), "recording");

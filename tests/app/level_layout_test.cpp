@@ -48,7 +48,8 @@ TEST(LevelLayout, MistakesAreNamedByLineAndColumn) {
         {"F1F\n", "test.txt:1:1: the finish row holds nothing but F"},
         {"  # only a comment\n\t.s. # a saw\n  x.Z\nFFF\n", "test.txt:3:5: unknown piece 'Z'"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseError(c.text).rfind(c.error, 0), 0u) << c.text << "\ngot: " << ParseError(c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseError(c.text).rfind(c.error, 0), 0u) << c.text << "\ngot: " << ParseError(c.text);
 }
 
 // Every number has a range and the whole a size, so that no text of a few bytes lays out a
@@ -74,18 +75,21 @@ TEST(LevelLayout, HostileTextIsRefusedWithinBounds) {
         {manyRows + "FFF\n", "test.txt:5001:1: the layout has more than 5000 rows"},
         {manySaws + "FFF\n", "test.txt:1001:1: the layout has more than 3000 pieces"},
         {std::string(33, '.') + "\n" + std::string(33, 'F') + "\n", "test.txt:1:1: a row has at most 32 lanes"},
-        {"frame ../../../../etc/passwd\nFFF\n", "test.txt:1:7: the frame \"../../../../etc/passwd\" must be a path inside"},
+        {"frame ../../../../etc/passwd\nFFF\n",
+         "test.txt:1:7: the frame \"../../../../etc/passwd\" must be a path inside"},
         {"frame /etc/passwd\nFFF\n", "test.txt:1:7: the frame \"/etc/passwd\" must be a path inside"},
         {"\xEF\xBB\xBF...\nFFF\n", "test.txt:1:1: unknown piece '\\xEF'"},
         {"start \x1b[31m\nFFF\n", "test.txt:1:7: \"\\x1B[31m\" is not a number"},
         {std::string((1 << 20) + 1, '#'), "test.txt:1:1: the layout is 1048577 bytes, more than the limit"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseError(c.text).rfind(c.error, 0), 0u) << c.text.substr(0, 60) << "\ngot: " << ParseError(c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseError(c.text).rfind(c.error, 0), 0u) << c.text.substr(0, 60) << "\ngot: " << ParseError(c.text);
 }
 
 // Read through the game's bounded reader: a pipe in the text's place is refused at once.
 TEST(LevelLayout, TheToolRefusesAFileThatIsNoFile) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("layout-fifo-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("layout-fifo-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path fifo = folder / "level.txt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -102,7 +106,8 @@ TEST(LevelLayout, TheToolRefusesAFileThatIsNoFile) {
 // Lays p_text out with the shipped frame and loads the scene it gives; the handles are read
 // inside the load, before anything of it runs.
 app::GameLevel LayOutAndLoad(engine::World& p_world, const std::string& p_text) {
-    const json scene = app::LayOutLevel(app::ParseLevelLayout(p_text, "test.txt"), app::DefaultContentDir(), "test.txt");
+    const json scene =
+        app::LayOutLevel(app::ParseLevelLayout(p_text, "test.txt"), app::DefaultContentDir(), "test.txt");
     app::GameLevel level;
     p_world.RegisterScene("Game_Scene", [&](engine::World& w) {
         engine::SceneFile::LoadJson(w, scene, "laid-out");
@@ -115,14 +120,15 @@ app::GameLevel LayOutAndLoad(engine::World& p_world, const std::string& p_text) 
 TEST(LevelLayout, PiecesGoToTheirLanesAndRowsWithTheirSettings) {
     engine::LogCapture log;
     engine::World world;
-    const app::GameLevel level = LayOutAndLoad(world, "start 10\nspacing 2\n"
-                                                      "2.*\n"        // z 10
-                                                      "gap 2\n"      // z 12, 14
-                                                      "r.B\n"        // z 16
-                                                      "E.e coins=7\n"  // z 18
-                                                      "dsx\n"        // z 20
-                                                      ".T!\n"        // z 22
-                                                      "FFF\n");      // z 24
+    const app::GameLevel level = LayOutAndLoad(world,
+                                               "start 10\nspacing 2\n"
+                                               "2.*\n"          // z 10
+                                               "gap 2\n"        // z 12, 14
+                                               "r.B\n"          // z 16
+                                               "E.e coins=7\n"  // z 18
+                                               "dsx\n"          // z 20
+                                               ".T!\n"          // z 22
+                                               "FFF\n");        // z 24
     const float lane = 7.0f / 3.0f;
     ASSERT_EQ(level.laneX.size(), 3u);
     EXPECT_FLOAT_EQ(level.laneX[0], -lane);
@@ -169,7 +175,8 @@ TEST(LevelLayout, TheShippedLevelIsWhatItsTextLaysOut) {
     std::ifstream text(content / "levels/level1.txt");
     std::stringstream buffer;
     buffer << text.rdbuf();
-    const json laidOut = app::LayOutLevel(app::ParseLevelLayout(buffer.str(), "levels/level1.txt"), content, "levels/level1.txt");
+    const json laidOut =
+        app::LayOutLevel(app::ParseLevelLayout(buffer.str(), "levels/level1.txt"), content, "levels/level1.txt");
     std::ifstream shipped(content / app::kLevelSceneFile);
     EXPECT_EQ(json::parse(shipped), laidOut) << "content/scenes/Game_Scene.json is not what levels/level1.txt gives";
 }

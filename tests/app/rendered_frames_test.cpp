@@ -105,7 +105,8 @@ class RenderedFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("hairwhip-frames-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("hairwhip-frames-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::string error;
@@ -272,7 +273,6 @@ TEST_F(RenderedFrames, AKnockedOutEnemysCoinsAppearAtItsPointOnTheScreen) {
     EXPECT_NEAR(sy / n, point.y, 4.0);
 }
 
-
 TEST_F(RenderedFrames, LongHairCoversMorePixelsThanAShortBob) {
     // PLAY, then no finger: the runner stands at the start while its hair is grown.
     app::Options o = Options();
@@ -300,7 +300,6 @@ TEST_F(RenderedFrames, LongHairCoversMorePixelsThanAShortBob) {
     EXPECT_GT(bob, 50) << "the short hair does not show";
     EXPECT_GT(trailing, bob * 3) << bob << " pixels at 0.1, " << trailing << " at 1.0";
 }
-
 
 TEST_F(RenderedFrames, AFrameOfTheLevelTakesAHandfulOfDrawCalls) {
     // Hundreds of runway pieces, pickups, obstacles and figures: instanced by primitive, with

@@ -55,8 +55,14 @@ protected:
         for (int i = 0; i < 3000 && z() < p_z; ++i) Step();
         ASSERT_GE(z(), p_z);
     }
-    void Press() { events().PointerDown(0, m_finger); Step(); }
-    void Release() { events().PointerUp(0, m_finger); Step(); }
+    void Press() {
+        events().PointerDown(0, m_finger);
+        Step();
+    }
+    void Release() {
+        events().PointerUp(0, m_finger);
+        Step();
+    }
     void Drag(float p_dx) {
         m_finger.x += p_dx;
         events().PointerMove(0, m_finger);

@@ -51,8 +51,8 @@ TEST_F(GameSoundCuesTest, EachMomentPlaysItsKindOnTheEffectsChannel) {
     engine::CallNamedMethod(*cuesObject, "OnEnScenePlayerHairWhip", engine::Value{});
     EndSceneDirectorController::OnEndSceneFinish.Raise(true);
     EndSceneDirectorController::OnEndSceneFinish.Raise(false);
-    EXPECT_EQ(Calls("oneshot"),
-              (Strings{"SFX:HairPickup", "SFX:HatPickup", "SFX:FinishLine", "SFX:EndSceneWhip", "SFX:Victory", "SFX:Defeat"}));
+    EXPECT_EQ(Calls("oneshot"), (Strings{"SFX:HairPickup", "SFX:HatPickup", "SFX:FinishLine", "SFX:EndSceneWhip",
+                                         "SFX:Victory", "SFX:Defeat"}));
     EXPECT_EQ(channel(SFXPlayer::SFXChannel::SFX).pitch(), 1.0f);
 }
 

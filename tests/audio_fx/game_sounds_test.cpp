@@ -30,8 +30,8 @@ float Peak(const engine::AudioClip& p_clip) {
 }  // namespace
 
 TEST(GameSounds, EveryKindHasThreeShortAudibleVariantsThatDoNotClip) {
-    for (const char* kind : {"swing", "hit", "hair_cut", "break", "coin_drop", "coin_pickup", "hair_pickup", "hat_pickup",
-                             "end_scene_whip", "men_fall"}) {
+    for (const char* kind : {"swing", "hit", "hair_cut", "break", "coin_drop", "coin_pickup", "hair_pickup",
+                             "hat_pickup", "end_scene_whip", "men_fall"}) {
         for (int v = 1; v <= 3; ++v) {
             const std::string file = kSounds + kind + "_" + std::to_string(v) + ".wav";
             SCOPED_TRACE(file);
@@ -56,10 +56,10 @@ protected:
     }
     void TearDown() override { engine::AssetDatabase::Clear(); }
     static std::shared_ptr<engine::AudioClip> Load(const std::string& p_name) {
-        return std::dynamic_pointer_cast<engine::AudioClip>(engine::AssetDatabase::Load("sounds/" + p_name + ".music.json"));
+        return std::dynamic_pointer_cast<engine::AudioClip>(
+            engine::AssetDatabase::Load("sounds/" + p_name + ".music.json"));
     }
 };
-
 
 static float RmsOf(std::span<const float> p_s) {
     double sum = 0;

@@ -71,7 +71,8 @@ TEST_P(SFXPlayerSetUpError, IsLoggedAndPlaysNothing) {
     EXPECT_TRUE(log.Contains(GetParam().message)) << "log lacks: " << GetParam().message;
 }
 
-INSTANTIATE_TEST_SUITE_P(SFXPlayerSetUpError, SFXPlayerSetUpError,
+INSTANTIATE_TEST_SUITE_P(
+    SFXPlayerSetUpError, SFXPlayerSetUpError,
     ::testing::Values(
         SetUpErrorCase{"KindPastThePools", [](SFXPlayer& s, engine::World&) { s.GameSFXs.resize(5); },
                        "no sound pool for CoinPickup (GameSFXs holds 5)"},

@@ -142,8 +142,8 @@ TEST_F(ObjectPoolTest, WithoutARecyclerInTheSceneATemporaryOneWorks) {
 TEST_F(ObjectPoolTest, TheCapCountsIdleInstancesOnly) {
     struct Case {
         std::int32_t maxCount;
-        int returned;    // instances handed out, then all returned
-        bool refuses;    // the next request for the template
+        int returned;  // instances handed out, then all returned
+        bool refuses;  // the next request for the template
     };
     const Case cases[] = {
         {0, 0, false}, {0, 5, false}, {-1, 3, false}, {2, 0, false}, {2, 1, false}, {2, 2, true}, {2, 3, true},
@@ -220,7 +220,10 @@ TEST_F(ObjectPoolTest, ManagerAndMasterGiveNothingOutsideTheirArrays) {
         ObjectPoolManager* manager;
     };
     const Case cases[] = {
-        {-1, nullptr, nullptr}, {0, &first, manager}, {1, &second, nullptr}, {2, nullptr, nullptr},
+        {-1, nullptr, nullptr},
+        {0, &first, manager},
+        {1, &second, nullptr},
+        {2, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -234,8 +237,8 @@ TEST_F(ObjectPoolTest, ManagerAndMasterGiveNothingOutsideTheirArrays) {
 
 TEST(VelmoraPool, IndexHelpersNameTheSparkleAndWhipHitPools) {
     using V = VelmoraPool;
-    for (V::CharType c : {V::CharType::Player, V::CharType::Enemy, V::CharType::Man_01, V::CharType::Man_02,
-                          V::CharType::Man_03})
+    for (V::CharType c :
+         {V::CharType::Player, V::CharType::Enemy, V::CharType::Man_01, V::CharType::Man_02, V::CharType::Man_03})
         EXPECT_EQ(V::GetCharPoolIndex(c), 1);
     EXPECT_EQ(V::GetFXPoolIndex(V::FXType::Sparkle), static_cast<std::int32_t>(V::PoolType::FX_Sparkle));
     EXPECT_EQ(V::GetFXPoolIndex(V::FXType::WhipHit), static_cast<std::int32_t>(V::PoolType::FX_WhipHit));
@@ -284,7 +287,7 @@ TEST_F(ObjectPoolReturnerTest, ADirectReturnCancelsThePendingOne) {
     effect->GetComponent<ObjectPoolReturner>()->ReturnToPool();
     EXPECT_FALSE(effect->activeSelf());
     EXPECT_EQ(sparks->GiveSceneObject(), effect);  // out again at t = 0.5, due back at 1.5
-    RunFor(0.7f);  // past the first activation's 1.0
+    RunFor(0.7f);                                  // past the first activation's 1.0
     EXPECT_TRUE(effect->activeSelf());
     RunFor(0.3f);
     EXPECT_FALSE(effect->activeSelf());

@@ -109,8 +109,10 @@ TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatUsesIt) {
                            .AddTrigger("whip")
                            .AddState("Idle_Anim", Clip("Idle", 1, true))
                            .AddState("Whip", Clip("Whip", 1, false))
-                           .AddTransition("Idle_Anim", "Whip").WhenTrigger("whip")
-                           .AddTransition("Whip", "Idle_Anim").WhenTrigger("whip")
+                           .AddTransition("Idle_Anim", "Whip")
+                           .WhenTrigger("whip")
+                           .AddTransition("Whip", "Idle_Anim")
+                           .WhenTrigger("whip")
                            .Build());
     a.SetTrigger("whip");
     world.Step(0.25f);
@@ -128,8 +130,10 @@ TEST_F(AnimatorTest, StateTransitionFollowsItsBoolAsSoonAsItHolds) {
                            .AddBool("moving")
                            .AddState("Idle_Anim", Clip("Idle", 1, true))
                            .AddState("Run", Clip("Run", 1, true, {{0.0f, "run.start"}}))
-                           .AddTransition("Idle_Anim", "Run").When("moving", true)
-                           .AddTransition("Run", "Idle_Anim").When("moving", false)
+                           .AddTransition("Idle_Anim", "Run")
+                           .When("moving", true)
+                           .AddTransition("Run", "Idle_Anim")
+                           .When("moving", false)
                            .Build());
     world.Step(0.25f);
     EXPECT_TRUE(a.IsInState("Idle_Anim"));
@@ -151,8 +155,10 @@ TEST_F(AnimatorTest, AnyStateTransitionsComeFirstAndDoNotRestartTheirOwnState) {
                            .AddState("Idle_Anim", Clip("Idle", 1, true))
                            .AddState("Run", Clip("Run", 1, true))
                            .AddState("Fall", Clip("Fall", 1, false, {{0.0f, "fall.start"}}))
-                           .AddTransition("Idle_Anim", "Run").When("moving", true)
-                           .AddAnyStateTransition("Fall").When("falling", true)
+                           .AddTransition("Idle_Anim", "Run")
+                           .When("moving", true)
+                           .AddAnyStateTransition("Fall")
+                           .When("falling", true)
                            .Build());
     a.SetBool("moving", true);
     a.SetBool("falling", true);
@@ -175,10 +181,13 @@ TEST_F(AnimatorTest, ConditionsCompareTheirParameterAsDeclared) {
         {"int equals, other", [](auto& b) { b.WhenEquals("n", 2); }, [](Animator& a) { a.SetInteger("n", 3); }, false},
         {"int not equal", [](auto& b) { b.WhenNotEqual("n", 2); }, [](Animator& a) { a.SetInteger("n", 3); }, true},
         {"int greater, above", [](auto& b) { b.WhenGreater("n", 2); }, [](Animator& a) { a.SetInteger("n", 3); }, true},
-        {"int greater, equal", [](auto& b) { b.WhenGreater("n", 2); }, [](Animator& a) { a.SetInteger("n", 2); }, false},
+        {"int greater, equal", [](auto& b) { b.WhenGreater("n", 2); }, [](Animator& a) { a.SetInteger("n", 2); },
+         false},
         {"int less, below", [](auto& b) { b.WhenLess("n", 2); }, [](Animator& a) { a.SetInteger("n", 1); }, true},
-        {"float greater, above", [](auto& b) { b.WhenGreater("f", 0.5); }, [](Animator& a) { a.SetFloat("f", 0.6f); }, true},
-        {"float greater, equal", [](auto& b) { b.WhenGreater("f", 0.5); }, [](Animator& a) { a.SetFloat("f", 0.5f); }, false},
+        {"float greater, above", [](auto& b) { b.WhenGreater("f", 0.5); }, [](Animator& a) { a.SetFloat("f", 0.6f); },
+         true},
+        {"float greater, equal", [](auto& b) { b.WhenGreater("f", 0.5); }, [](Animator& a) { a.SetFloat("f", 0.5f); },
+         false},
         {"float less, below", [](auto& b) { b.WhenLess("f", 0.5); }, [](Animator& a) { a.SetFloat("f", 0.4f); }, true},
         {"float less, above", [](auto& b) { b.WhenLess("f", 0.5); }, [](Animator& a) { a.SetFloat("f", 0.6f); }, false},
         {"bool false", [](auto& b) { b.When("flag", false); }, [](Animator& a) { a.SetBool("flag", false); }, true},
@@ -202,7 +211,8 @@ TEST_F(AnimatorTest, ExitTimeTransitionTakesEffectWithinTheFrame) {
     Animator& a = Make(AnimatorController::Builder("C")
                            .AddState("Whip", Clip("Whip", 1, false, {{0.5f, "hit"}, {0.9f, "late"}}))
                            .AddState("Idle_Anim", Clip("Idle", 2, true))
-                           .AddTransition("Whip", "Idle_Anim").ExitTime(0.75f)
+                           .AddTransition("Whip", "Idle_Anim")
+                           .ExitTime(0.75f)
                            .Build());
     world.Step(0.5f);
     EXPECT_EQ(g_calls, std::vector<std::string>{"hit"});
@@ -220,12 +230,13 @@ TEST_F(AnimatorTest, AStandingPoseKeepsItsClockAndWakesForAParameterOrANewEvent)
                            .AddFloat("lean")
                            .AddState("Pose", pose)
                            .AddState("Fall", Clip("Fall", 1, false))
-                           .AddAnyStateTransition("Fall").WhenTrigger("fall")
+                           .AddAnyStateTransition("Fall")
+                           .WhenTrigger("fall")
                            .Build());
     Run(10, 0.25f);
     EXPECT_EQ(a.currentStateName(), "Pose");
     EXPECT_FLOAT_EQ(a.normalizedTime(), 1.25f);  // 2.5 s of a 2 s clip
-    pose->AddEvent(1.0f, "Mark", "late");  // the next loop's 1 s point: 3 s
+    pose->AddEvent(1.0f, "Mark", "late");        // the next loop's 1 s point: 3 s
     Run(2, 0.25f);
     EXPECT_EQ(g_calls, std::vector<std::string>{"late"});
     a.SetFloat("lean", 1.0f);  // no transition reads it: still standing
@@ -241,14 +252,19 @@ TEST_F(AnimatorTest, ExitTimeIsAFractionOfAClipThatIsNotOneSecondLong) {
     Animator& once = Make(AnimatorController::Builder("C")
                               .AddState("Whip", Clip("Whip", 2, false))
                               .AddState("Idle_Anim", Clip("Idle", 1, true))
-                              .AddTransition("Whip", "Idle_Anim").ExitTime(0.75f)
-                              .Build(), "Once");
+                              .AddTransition("Whip", "Idle_Anim")
+                              .ExitTime(0.75f)
+                              .Build(),
+                          "Once");
     Animator& loop = Make(AnimatorController::Builder("L")
                               .AddBool("moving", true)
                               .AddState("Run", Clip("Run", 4, true))
                               .AddState("Stop", nullptr)
-                              .AddTransition("Run", "Stop").When("moving", false).ExitTime(0.25f)
-                              .Build(), "Loop");
+                              .AddTransition("Run", "Stop")
+                              .When("moving", false)
+                              .ExitTime(0.25f)
+                              .Build(),
+                          "Loop");
     Run(5, 0.25f);  // t = 1.25: past the loop's first point while still moving
     loop.SetBool("moving", false);
     EXPECT_EQ(once.currentStateName(), "Whip");
@@ -267,7 +283,9 @@ TEST_F(AnimatorTest, LoopingExitTimeBelowOneIsReachedOnEveryLoopOnly) {
                            .AddBool("moving", true)
                            .AddState("Run", Clip("Run", 1, true))
                            .AddState("Stop", nullptr)
-                           .AddTransition("Run", "Stop").When("moving", false).ExitTime(0.5f)
+                           .AddTransition("Run", "Stop")
+                           .When("moving", false)
+                           .ExitTime(0.5f)
                            .Build());
     Run(3, 0.25f);  // t = 0.75, past this loop's point
     a.SetBool("moving", false);
@@ -354,8 +372,8 @@ TEST_F(AnimatorTest, EventCallbackThatDestroysTheObjectLeavesOtherAnimatorsRunni
     clip->AddEvent(0.25f, "React", "kill");
     auto controller = AnimatorController::Builder("C").AddState("A", clip).Build();
     Animator& doomed = Make(controller, "Doomed");
-    Animator& other = Make(AnimatorController::Builder("D").AddState("B", Clip("B", 1, false, {{0.5f, "other"}})).Build(),
-                           "Other");
+    Animator& other =
+        Make(AnimatorController::Builder("D").AddState("B", Clip("B", 1, false, {{0.5f, "other"}})).Build(), "Other");
     Ref<SceneObject> doomedObject(&doomed.sceneObject());
     g_reaction = [&](const std::string&) { world.DestroyImmediate(*doomedObject); };
     world.Step(1.0f);
@@ -438,10 +456,7 @@ TEST_F(AnimatorTest, EventReceiversMayRemoveComponentsOnTheWay) {
 }
 
 TEST_F(AnimatorTest, UnknownNamesAndWrongTypesWarnOncePerNameAndAreIgnored) {
-    Animator& a = Make(AnimatorController::Builder("C")
-                           .AddBool("moving")
-                           .AddState("Idle_Anim", nullptr)
-                           .Build());
+    Animator& a = Make(AnimatorController::Builder("C").AddBool("moving").AddState("Idle_Anim", nullptr).Build());
     LogCapture log;
     for (int i = 0; i < 3; ++i) {
         a.SetBool("jump", true);
@@ -477,8 +492,10 @@ TEST_F(AnimatorTest, TransitionCycleIsCutOffWithOneWarning) {
                            .AddBool("go", true)
                            .AddState("A", nullptr)
                            .AddState("B", nullptr)
-                           .AddTransition("A", "B").When("go", true)
-                           .AddTransition("B", "A").When("go", true)
+                           .AddTransition("A", "B")
+                           .When("go", true)
+                           .AddTransition("B", "A")
+                           .When("go", true)
                            .Build());
     LogCapture log;
     Run(3, 0.25f);
@@ -542,7 +559,8 @@ TEST_F(AnimatorTest, ACueSetsItsTriggerOnTheOtherAnimatorEachTimeItIsSwitchedOn)
                            .AddTrigger("victory")
                            .AddState("Idle_Anim", Clip("Idle", 1, true))
                            .AddState("Victory", Clip("Victory", 1, true))
-                           .AddAnyStateTransition("Victory").WhenTrigger("victory")
+                           .AddAnyStateTransition("Victory")
+                           .WhenTrigger("victory")
                            .Build());
     SceneObject& cueObject = world.CreateObject("Victory Cue");
     cueObject.SetActive(false);

@@ -129,50 +129,72 @@ TEST(AnimatorControllerJson, ErrorsNameTheSourceAndThePlace) {
         {"unknown top-level key", [](json& j) { j["stats"] = 1; }, {"unknown field \"stats\""}},
         {"states missing", [](json& j) { j.erase("states"); }, {"missing field \"states\""}},
         {"no states", [](json& j) { j["states"] = json::array(); }, {"at least one state"}},
-        {"parameter type", [](json& j) { j["parameters"][0]["type"] = "boolean"; },
+        {"parameter type",
+         [](json& j) { j["parameters"][0]["type"] = "boolean"; },
          {"parameter \"moving\"", "field \"type\"", "\"boolean\""}},
-        {"parameter twice", [](json& j) { j["parameters"][1]["name"] = "moving"; },
+        {"parameter twice",
+         [](json& j) { j["parameters"][1]["name"] = "moving"; },
          {"parameter \"moving\" is declared twice"}},
-        {"trigger default", [](json& j) { j["parameters"][1]["default"] = true; },
+        {"trigger default",
+         [](json& j) { j["parameters"][1]["default"] = true; },
          {"parameter \"whip\"", "field \"default\""}},
-        {"float default not a number", [](json& j) { j["parameters"][2]["default"] = "3"; },
+        {"float default not a number",
+         [](json& j) { j["parameters"][2]["default"] = "3"; },
          {"parameter \"poseIndex\"", "field \"default\"", "expected a number"}},
         {"clip length", [](json& j) { j["clips"][0]["length"] = -1; }, {"clip \"Idle\"", "field \"length\""}},
         {"clip twice", [](json& j) { j["clips"][2]["name"] = "Idle"; }, {"clip \"Idle\"", "declared twice"}},
-        {"event outside the clip", [](json& j) { j["clips"][1]["events"][1]["time"] = 1.5; },
+        {"event outside the clip",
+         [](json& j) { j["clips"][1]["events"][1]["time"] = 1.5; },
          {"clip \"Whip\"", "event 1", "field \"time\"", "outside the clip"}},
-        {"event without function", [](json& j) { j["clips"][1]["events"][0].erase("function"); },
+        {"event without function",
+         [](json& j) { j["clips"][1]["events"][0].erase("function"); },
          {"clip \"Whip\"", "event 0", "missing field \"function\""}},
-        {"event unknown key", [](json& j) { j["clips"][1]["events"][0]["functionName"] = "x"; },
+        {"event unknown key",
+         [](json& j) { j["clips"][1]["events"][0]["functionName"] = "x"; },
          {"event 0", "unknown field \"functionName\""}},
-        {"curve property", [](json& j) { j["clips"][1]["curves"][0]["property"] = "position"; },
+        {"curve property",
+         [](json& j) { j["clips"][1]["curves"][0]["property"] = "position"; },
          {"clip \"Whip\"", "curve 0", "field \"property\""}},
-        {"curve keys out of order", [](json& j) { j["clips"][1]["curves"][0]["keys"][1]["time"] = -0.5; },
+        {"curve keys out of order",
+         [](json& j) { j["clips"][1]["curves"][0]["keys"][1]["time"] = -0.5; },
          {"curve 0", "key 1", "field \"time\""}},
-        {"curve value", [](json& j) { j["clips"][1]["curves"][0]["keys"][0]["value"] = json::array({1, 2}); },
+        {"curve value",
+         [](json& j) {
+             j["clips"][1]["curves"][0]["keys"][0]["value"] = json::array({1, 2});
+         },
          {"curve 0", "key 0", "field \"value\"", "3 numbers"}},
-        {"state clip unknown", [](json& j) { j["states"][1]["clip"] = "Whipp"; },
+        {"state clip unknown",
+         [](json& j) { j["states"][1]["clip"] = "Whipp"; },
          {"state \"Whip\"", "field \"clip\"", "\"Whipp\""}},
         {"state speed", [](json& j) { j["states"][1]["speed"] = -2; }, {"state \"Whip\"", "speed"}},
         {"state twice", [](json& j) { j["states"][2]["name"] = "Whip"; }, {"state \"Whip\" is declared twice"}},
         {"default state unknown", [](json& j) { j["defaultState"] = "Idle"; }, {"default state \"Idle\""}},
-        {"transition to unknown", [](json& j) { j["transitions"][1]["to"] = "Nowhere"; },
+        {"transition to unknown",
+         [](json& j) { j["transitions"][1]["to"] = "Nowhere"; },
          {"transition 1 (Whip -> Nowhere)", "\"Nowhere\" is not among the states"}},
-        {"transition from and anyState", [](json& j) { j["transitions"][0]["from"] = "Whip"; },
+        {"transition from and anyState",
+         [](json& j) { j["transitions"][0]["from"] = "Whip"; },
          {"transition 0", "not both"}},
-        {"transition without from", [](json& j) { j["transitions"][1].erase("from"); },
+        {"transition without from",
+         [](json& j) { j["transitions"][1].erase("from"); },
          {"transition 1", "missing field \"from\""}},
-        {"exit time negative", [](json& j) { j["transitions"][1]["exitTime"] = -0.5; },
+        {"exit time negative",
+         [](json& j) { j["transitions"][1]["exitTime"] = -0.5; },
          {"transition 1 (Whip -> Idle_Anim)", "field \"exitTime\""}},
-        {"condition parameter unknown", [](json& j) { j["transitions"][0]["conditions"][0]["parameter"] = "jump"; },
+        {"condition parameter unknown",
+         [](json& j) { j["transitions"][0]["conditions"][0]["parameter"] = "jump"; },
          {"transition 0 (any state -> Whip): condition 0", "\"jump\" is not declared"}},
-        {"condition mode unknown", [](json& j) { j["transitions"][0]["conditions"][0]["mode"] = "fired"; },
+        {"condition mode unknown",
+         [](json& j) { j["transitions"][0]["conditions"][0]["mode"] = "fired"; },
          {"transition 0 (any state -> Whip): condition 0", "field \"mode\"", "\"fired\""}},
-        {"condition mode misfits type", [](json& j) { j["transitions"][2]["conditions"][1]["mode"] = "greater"; },
+        {"condition mode misfits type",
+         [](json& j) { j["transitions"][2]["conditions"][1]["mode"] = "greater"; },
          {"transition 2 (Idle_Anim -> Empty): condition 1", "\"moving\" is a bool"}},
-        {"condition value misfits type", [](json& j) { j["transitions"][2]["conditions"][0]["value"] = 0.5; },
+        {"condition value misfits type",
+         [](json& j) { j["transitions"][2]["conditions"][0]["value"] = 0.5; },
          {"transition 2 (Idle_Anim -> Empty): condition 0", "field \"value\"", "whole number"}},
-        {"condition without value", [](json& j) { j["transitions"][2]["conditions"][0].erase("value"); },
+        {"condition without value",
+         [](json& j) { j["transitions"][2]["conditions"][0].erase("value"); },
          {"condition 0", "missing field \"value\""}},
     };
     for (const Case& c : cases) {
@@ -184,7 +206,8 @@ TEST(AnimatorControllerJson, ErrorsNameTheSourceAndThePlace) {
         } catch (const LoadError& e) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("player.json: ", 0), 0u) << c.label << ": " << what;
-            for (const std::string& m : c.mentions) EXPECT_NE(what.find(m), std::string::npos) << c.label << ": " << what;
+            for (const std::string& m : c.mentions)
+                EXPECT_NE(what.find(m), std::string::npos) << c.label << ": " << what;
         }
     }
     EXPECT_THROW(AnimatorController::FromJson(json::array(), "player.json"), LoadError);
@@ -219,12 +242,14 @@ TEST(AnimatorControllerBuilder, MistakesAreReportedByBuildWithThePlace) {
          "comes before any transition"},
         {"unknown from", [](auto& b) { b.AddState("A", nullptr).AddTransition("B", "A"); },
          "transition 0 (B -> A): state \"B\""},
-        {"trigger tested as bool", [](auto& b) {
-             b.AddTrigger("whip").AddState("A", nullptr).AddAnyStateTransition("A").When("whip", true);
-         }, "transition 0 (any state -> A): condition 0: parameter \"whip\" is a trigger"},
-        {"float tested for equality", [](auto& b) {
+        {"trigger tested as bool",
+         [](auto& b) { b.AddTrigger("whip").AddState("A", nullptr).AddAnyStateTransition("A").When("whip", true); },
+         "transition 0 (any state -> A): condition 0: parameter \"whip\" is a trigger"},
+        {"float tested for equality",
+         [](auto& b) {
              b.AddFloat("f").AddState("A", nullptr).AddState("B", nullptr).AddTransition("A", "B").WhenEquals("f", 1);
-         }, "parameter \"f\" is a float"},
+         },
+         "parameter \"f\" is a float"},
     };
     for (const Case& c : cases) {
         AnimatorController::Builder b("C");

@@ -31,7 +31,9 @@ protected:
         AssetDatabase::Clear();
         std::filesystem::remove_all(dir);
     }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
     std::string ErrorOf(const std::string& path) {
         try {
             AssetDatabase::Load(path);
@@ -54,7 +56,8 @@ void PutU16(std::string& s, std::uint16_t v) {
 }  // namespace
 
 TEST_F(AssetLoadersTest, EachKindLoadsAndIsCachedByPath) {
-    Write("hair.material.json", R"({"shader": "Hair", "floats": {"_FillAmount": 2}, "colors": {"_BaseColor": [1, 0, 0, 1]}})");
+    Write("hair.material.json",
+          R"({"shader": "Hair", "floats": {"_FillAmount": 2}, "colors": {"_BaseColor": [1, 0, 0, 1]}})");
     Write("swing.clip.json", R"({"kind": "noise", "length": 0.25})");
     Write("end.timeline.json", R"({"duration": 2, "signals": [{"time": 2, "method": "FinishEndScene"}]})");
     Write("player.controller.json", R"({"states": [{"name": "Idle_Anim"}]})");

@@ -131,7 +131,7 @@ TEST_F(AudioSourceTest, PitchChangeWhilePlayingChangesHowFastTheRestGoes) {
     AudioSource& s = MakeSource("Src", 1.0f);
     s.Play();
     for (int i = 0; i < 5; ++i) world.Step(0.1f);  // half the clip at pitch 1
-    s.SetPitch(0.5f);                               // the other half takes 1 s
+    s.SetPitch(0.5f);                              // the other half takes 1 s
     for (int i = 0; i < 9; ++i) world.Step(0.1f);
     EXPECT_TRUE(s.isPlaying());
     for (int i = 0; i < 2; ++i) world.Step(0.1f);

@@ -26,9 +26,12 @@ TEST_F(MathBounds, SizeMinAndMaxComeFromCenterAndExtents) {
 }
 
 TEST_F(MathBounds, EncapsulateGrowsOnlyWhereNeeded) {
-    struct Case { Vector3 point; Vector3 min, max; };
+    struct Case {
+        Vector3 point;
+        Vector3 min, max;
+    };
     const Case cases[] = {
-        {{1, 1, 1}, {0, 0, 0}, {2, 4, 6}},      // inside: unchanged
+        {{1, 1, 1}, {0, 0, 0}, {2, 4, 6}},  // inside: unchanged
         {{-2, 1, 1}, {-2, 0, 0}, {2, 4, 6}},
         {{5, 10, -1}, {0, 0, -1}, {5, 10, 6}},
     };
@@ -52,13 +55,15 @@ TEST_F(MathBounds, EncapsulateGrowsOnlyWhereNeeded) {
 }
 
 TEST_F(MathBounds, ClosestPointClampsEachCoordinate) {
-    struct Case { Vector3 p, expected; };
+    struct Case {
+        Vector3 p, expected;
+    };
     const Case cases[] = {
-        {{1, 1, 1}, {1, 1, 1}},     // inside: itself
-        {{-5, 2, 3}, {0, 2, 3}},    // off one face
-        {{3, 5, 3}, {2, 4, 3}},     // off an edge
-        {{9, -9, 9}, {2, 0, 6}},    // off a corner
-        {{2, 4, 6}, {2, 4, 6}},     // on the corner
+        {{1, 1, 1}, {1, 1, 1}},   // inside: itself
+        {{-5, 2, 3}, {0, 2, 3}},  // off one face
+        {{3, 5, 3}, {2, 4, 3}},   // off an edge
+        {{9, -9, 9}, {2, 0, 6}},  // off a corner
+        {{2, 4, 6}, {2, 4, 6}},   // on the corner
     };
     for (const Case& c : cases) {
         EXPECT_EQ(box.ClosestPoint(c.p), c.expected) << c.p;
@@ -71,14 +76,16 @@ TEST_F(MathBounds, ContainsAndIntersectsCountTouchingAsInside) {
     EXPECT_TRUE(box.Contains({2, 4, 6}));
     EXPECT_FALSE(box.Contains({2.001f, 1, 1}));
 
-    struct Case { Bounds other; bool expected; };
+    struct Case {
+        Bounds other;
+        bool expected;
+    };
     const Case cases[] = {
-        {Bounds({1, 2, 3}, {1, 1, 1}), true},     // inside
-        {Bounds({3, 2, 3}, {2, 2, 2}), true},     // faces touch at x = 2
-        {Bounds({3, 5, 7}, {2, 2, 2}), true},     // corners touch
-        {Bounds({3.01f, 2, 3}, {2, 2, 2}), false},
-        {Bounds({1, 2, -2}, {2, 2, 2}), false},   // apart in z only
-        {Bounds({1, 2, 3}, {100, 100, 100}), true},  // swallows the box
+        {Bounds({1, 2, 3}, {1, 1, 1}), true},                                                // inside
+        {Bounds({3, 2, 3}, {2, 2, 2}), true},                                                // faces touch at x = 2
+        {Bounds({3, 5, 7}, {2, 2, 2}), true},                                                // corners touch
+        {Bounds({3.01f, 2, 3}, {2, 2, 2}), false},  {Bounds({1, 2, -2}, {2, 2, 2}), false},  // apart in z only
+        {Bounds({1, 2, 3}, {100, 100, 100}), true},                                          // swallows the box
     };
     for (const Case& c : cases) {
         EXPECT_EQ(box.Intersects(c.other), c.expected) << c.other.center << " " << c.other.extents;
@@ -98,10 +105,13 @@ TEST(MathRect, ContainsIncludesTheMinEdgeAndExcludesTheMaxEdge) {
     EXPECT_EQ(r.yMax(), 60);
     EXPECT_EQ(r.center(), Vector2(25, 40));
     EXPECT_EQ(r.size(), Vector2(30, 40));
-    struct Case { Vector2 p; bool inside; };
+    struct Case {
+        Vector2 p;
+        bool inside;
+    };
     const Case cases[] = {
-        {{10, 20}, true}, {{39.99f, 59.99f}, true}, {{40, 30}, false}, {{20, 60}, false},
-        {{9.99f, 30}, false}, {{25, 40}, true},
+        {{10, 20}, true},  {{39.99f, 59.99f}, true}, {{40, 30}, false},
+        {{20, 60}, false}, {{9.99f, 30}, false},     {{25, 40}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(r.Contains(c.p), c.inside) << c.p;
@@ -120,11 +130,22 @@ TEST(MathRay, DirectionIsNormalisedAndPointsAreMeasuredAlongIt) {
 }
 
 TEST(MathColor, ToColor32ClampsAndRounds) {
-    struct Case { float in; std::uint8_t out; };
+    struct Case {
+        float in;
+        std::uint8_t out;
+    };
     const Case cases[] = {
-        {0, 0},       {1, 255},       {0.5f, 128},   {0.1f, 26},   {0.498f, 127},
-        {0.0019f, 0}, {0.002f, 1},    {1.5f, 255},   {-0.2f, 0},
-        {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 255},
+        {0, 0},
+        {1, 255},
+        {0.5f, 128},
+        {0.1f, 26},
+        {0.498f, 127},
+        {0.0019f, 0},
+        {0.002f, 1},
+        {1.5f, 255},
+        {-0.2f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 255},
     };
     for (const Case& c : cases) {
         const Color32 c32 = ToColor32(Color(c.in, c.in, c.in, c.in));

@@ -10,10 +10,13 @@ namespace {
 using namespace engine;
 
 TEST(Mathf, RoundToIntSendsHalvesToEven) {
-    struct Case { float v; int expected; };
+    struct Case {
+        float v;
+        int expected;
+    };
     const Case cases[] = {
-        {0.5f, 0},   {1.5f, 2},   {2.5f, 2},   {3.5f, 4},   {-0.5f, 0},  {-1.5f, -2},
-        {-2.5f, -2}, {2.4f, 2},   {2.6f, 3},   {-2.6f, -3}, {0.49999997f, 0}, {1e7f + 1.0f, 10000001},
+        {0.5f, 0},   {1.5f, 2}, {2.5f, 2}, {3.5f, 4},   {-0.5f, 0},       {-1.5f, -2},
+        {-2.5f, -2}, {2.4f, 2}, {2.6f, 3}, {-2.6f, -3}, {0.49999997f, 0}, {1e7f + 1.0f, 10000001},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Mathf::RoundToInt(c.v), c.expected) << "RoundToInt(" << c.v << ")";
@@ -23,10 +26,12 @@ TEST(Mathf, RoundToIntSendsHalvesToEven) {
 }
 
 TEST(Mathf, InverseLerpIsZeroForAnEmptyRangeAndClampedOtherwise) {
-    struct Case { float a, b, v, expected; };
+    struct Case {
+        float a, b, v, expected;
+    };
     const Case cases[] = {
-        {3, 3, 3, 0},  {3, 3, 10, 0}, {0, 10, 5, 0.5f}, {0, 10, -5, 0}, {0, 10, 15, 1},
-        {10, 0, 2.5f, 0.75f},  // reversed range
+        {3, 3, 3, 0},   {3, 3, 10, 0},  {0, 10, 5, 0.5f},
+        {0, 10, -5, 0}, {0, 10, 15, 1}, {10, 0, 2.5f, 0.75f},  // reversed range
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(Mathf::InverseLerp(c.a, c.b, c.v), c.expected)
@@ -51,14 +56,18 @@ TEST(Mathf, MoveTowardsStopsExactlyOnTheTarget) {
 }
 
 TEST(Mathf, RepeatAndDeltaAngleWrapRoundTheCircle) {
-    struct RepeatCase { float t, length, expected; };
+    struct RepeatCase {
+        float t, length, expected;
+    };
     const RepeatCase repeats[] = {
         {370, 360, 10}, {-10, 360, 350}, {720, 360, 0}, {-0.5f, 2, 1.5f}, {5, 0, 0},
     };
     for (const RepeatCase& c : repeats) {
         EXPECT_FLOAT_EQ(Mathf::Repeat(c.t, c.length), c.expected) << "Repeat(" << c.t << ", " << c.length << ")";
     }
-    struct DeltaCase { float a, b, expected; };
+    struct DeltaCase {
+        float a, b, expected;
+    };
     const DeltaCase deltas[] = {
         {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {0, 540, 180}, {-720, 90, 90}, {45, 45, 0},
     };

@@ -54,8 +54,8 @@ TEST(MathMatrix4x4, InverseOfTrsRoundTripsPoints) {
 }
 
 TEST(MathMatrix4x4, InverseHandlesProjectionsAndRefusesSingularMatrices) {
-    const Matrix4x4 viewProj = Matrix4x4::Perspective(60, 1.5f, 0.3f, 100) *
-                               Matrix4x4::LookAt({3, 4, -10}, {0, 1, 0}, Vector3::Up());
+    const Matrix4x4 viewProj =
+        Matrix4x4::Perspective(60, 1.5f, 0.3f, 100) * Matrix4x4::LookAt({3, 4, -10}, {0, 1, 0}, Vector3::Up());
     EXPECT_TRUE(Near(viewProj * viewProj.inverse(), Matrix4x4::Identity(), 1e-4f));
     // Unproject: NDC back to the world point.
     const Vector3 world(1, 2, 3);
@@ -86,7 +86,9 @@ TEST(MathMatrix4x4, StorageIsColumnMajor) {
 }
 
 TEST(MathMatrix4x4, PerspectiveMapsNearToMinusOneAndFarToPlusOne) {
-    struct Case { float fov, aspect, zNear, zFar; };
+    struct Case {
+        float fov, aspect, zNear, zFar;
+    };
     const Case cases[] = {{60, 16.0f / 9.0f, 0.3f, 1000}, {90, 1, 1, 10}, {30, 0.5f, 0.01f, 50}};
     for (const Case& c : cases) {
         const Matrix4x4 p = Matrix4x4::Perspective(c.fov, c.aspect, c.zNear, c.zFar);
@@ -116,7 +118,9 @@ TEST(MathMatrix4x4, OrthoMapsTheBoxOntoTheUnitCube) {
 }
 
 TEST(MathMatrix4x4, LookAtPutsTheEyeAtTheOriginLookingAlongPlusZ) {
-    struct Case { Vector3 eye, target, up; };
+    struct Case {
+        Vector3 eye, target, up;
+    };
     const Case cases[] = {
         {{0, 0, -10}, {0, 0, 0}, Vector3::Up()},
         {{3, 4, 5}, {-1, 0, 2}, Vector3::Up()},

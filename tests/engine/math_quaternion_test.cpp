@@ -10,9 +10,14 @@ using math_test::Near;
 using math_test::SameRotation;
 
 TEST(MathQuaternion, RotatingAVectorMatchesKnownAngleAxisTurns) {
-    struct Case { float degrees; Vector3 axis; Vector3 v; Vector3 expected; };
+    struct Case {
+        float degrees;
+        Vector3 axis;
+        Vector3 v;
+        Vector3 expected;
+    };
     const Case cases[] = {
-        {90, Vector3::Up(), Vector3::Forward(), Vector3::Right()},  // yaw right
+        {90, Vector3::Up(), Vector3::Forward(), Vector3::Right()},    // yaw right
         {90, Vector3::Right(), Vector3::Forward(), Vector3::Down()},  // pitch down
         {90, Vector3::Forward(), Vector3::Right(), Vector3::Up()},
         {-90, Vector3::Up(), Vector3::Forward(), Vector3::Left()},
@@ -42,8 +47,8 @@ TEST(MathQuaternion, EulerAppliesRollThenPitchThenYaw) {
 
 TEST(MathQuaternion, EulerAnglesRoundTripIncludingGimbalLock) {
     const Vector3 cases[] = {
-        {0, 0, 0},     {10, 20, 30},   {-10, -20, -30}, {45, 180, 270}, {89.9f, 10, 20},
-        {90, 30, 0},   {-90, 30, 0},   {90, 30, 40},    {-90, 200, 15}, {270, 0, 0},
+        {0, 0, 0},      {10, 20, 30},  {-10, -20, -30}, {45, 180, 270},  {89.9f, 10, 20},
+        {90, 30, 0},    {-90, 30, 0},  {90, 30, 40},    {-90, 200, 15},  {270, 0, 0},
         {0, 359.5f, 0}, {120, 40, 10}, {-89.99f, 5, 5}, {0, 0, -0.001f},
     };
     for (const Vector3& e : cases) {
@@ -62,15 +67,25 @@ TEST(MathQuaternion, EulerAnglesRoundTripIncludingGimbalLock) {
 }
 
 TEST(MathQuaternion, LookRotationPointsForwardAlongAxesAndDiagonals) {
-    struct Case { Vector3 forward; Vector3 up; };
+    struct Case {
+        Vector3 forward;
+        Vector3 up;
+    };
     const Case cases[] = {
-        {Vector3::Forward(), Vector3::Up()}, {Vector3::Back(), Vector3::Up()},
-        {Vector3::Right(), Vector3::Up()},   {Vector3::Left(), Vector3::Up()},
-        {Vector3::Up(), Vector3::Up()},      {Vector3::Down(), Vector3::Up()},  // parallel to up
-        {{1, 1, 1}, Vector3::Up()},          {{-1, 2, -3}, Vector3::Up()},
-        {{0, -5, 5}, Vector3::Up()},         {{1, 0, 1}, Vector3::Right()},
-        {{0, 1, 1e-7f}, Vector3::Up()},      {{2, 3, 4}, Vector3::Zero()},
-        {{1, 1, 0}, {0, 0, -1}},             {{3, 0, 0}, {0, 10, 0}},
+        {Vector3::Forward(), Vector3::Up()},
+        {Vector3::Back(), Vector3::Up()},
+        {Vector3::Right(), Vector3::Up()},
+        {Vector3::Left(), Vector3::Up()},
+        {Vector3::Up(), Vector3::Up()},
+        {Vector3::Down(), Vector3::Up()},  // parallel to up
+        {{1, 1, 1}, Vector3::Up()},
+        {{-1, 2, -3}, Vector3::Up()},
+        {{0, -5, 5}, Vector3::Up()},
+        {{1, 0, 1}, Vector3::Right()},
+        {{0, 1, 1e-7f}, Vector3::Up()},
+        {{2, 3, 4}, Vector3::Zero()},
+        {{1, 1, 0}, {0, 0, -1}},
+        {{3, 0, 0}, {0, 10, 0}},
     };
     for (const Case& c : cases) {
         const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
@@ -90,11 +105,12 @@ TEST(MathQuaternion, LookRotationPointsForwardAlongAxesAndDiagonals) {
 }
 
 TEST(MathQuaternion, FromToRotationTakesOneDirectionOntoAnother) {
-    struct Case { Vector3 from, to; };
+    struct Case {
+        Vector3 from, to;
+    };
     const Case cases[] = {
-        {Vector3::Forward(), Vector3::Right()}, {{1, 2, 3}, {-3, 0.5f, 2}},
-        {Vector3::Up(), Vector3::Up() * 4},     {Vector3::Right(), Vector3::Left()},
-        {Vector3::Up(), Vector3::Down()},       {{1, 1, 0}, {-1, -1, 0}},
+        {Vector3::Forward(), Vector3::Right()}, {{1, 2, 3}, {-3, 0.5f, 2}},       {Vector3::Up(), Vector3::Up() * 4},
+        {Vector3::Right(), Vector3::Left()},    {Vector3::Up(), Vector3::Down()}, {{1, 1, 0}, {-1, -1, 0}},
     };
     for (const Case& c : cases) {
         const Quaternion q = Quaternion::FromToRotation(c.from, c.to);
@@ -107,7 +123,9 @@ TEST(MathQuaternion, FromToRotationTakesOneDirectionOntoAnother) {
 
 TEST(MathQuaternion, RotateTowardsStepsByTheCapAndLandsExactlyOnTarget) {
     const Quaternion targets[] = {
-        Quaternion::Euler(0, 90, 0), Quaternion::Euler(30, -60, 15), Quaternion::AngleAxis(180, Vector3::Up()),
+        Quaternion::Euler(0, 90, 0),
+        Quaternion::Euler(30, -60, 15),
+        Quaternion::AngleAxis(180, Vector3::Up()),
         Quaternion::AngleAxis(-170, {1, 2, 3}),
     };
     const Quaternion start = Quaternion::Euler(5, 5, 5);
@@ -134,7 +152,10 @@ TEST(MathQuaternion, RotateTowardsStepsByTheCapAndLandsExactlyOnTarget) {
 TEST(MathQuaternion, RotateTowardsWithACapAroundTheRemainingAngleNeverOvershoots) {
     const Quaternion from = Quaternion::Euler(0, 10, 0);
     const Quaternion to = Quaternion::Euler(0, 50, 0);  // 40 degrees away
-    struct Case { float cap; float leftToGo; };
+    struct Case {
+        float cap;
+        float leftToGo;
+    };
     const Case cases[] = {{5, 35}, {39.9f, 0.1f}, {40, 0}, {40.5f, 0}, {55, 0}, {1000, 0}, {0, 40}, {-5, 40}};
     for (const Case& c : cases) {
         const Quaternion q = Quaternion::RotateTowards(from, to, c.cap);

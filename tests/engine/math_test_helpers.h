@@ -9,9 +9,7 @@
 
 namespace engine {
 
-inline std::ostream& operator<<(std::ostream& os, Vector2 v) {
-    return os << "(" << v.x << ", " << v.y << ")";
-}
+inline std::ostream& operator<<(std::ostream& os, Vector2 v) { return os << "(" << v.x << ", " << v.y << ")"; }
 inline std::ostream& operator<<(std::ostream& os, Vector3 v) {
     return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }
@@ -41,8 +39,7 @@ inline ::testing::AssertionResult SameRotation(engine::Quaternion actual, engine
                                                float tolDegrees = 1e-3f) {
     const float angle = engine::Quaternion::Angle(actual, expected);
     if (angle <= tolDegrees) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual << " differs from " << expected << " by " << angle
-                                         << " degrees";
+    return ::testing::AssertionFailure() << actual << " differs from " << expected << " by " << angle << " degrees";
 }
 
 inline ::testing::AssertionResult IsUnit(engine::Quaternion q, float tol = 1e-5f) {
@@ -55,8 +52,8 @@ inline ::testing::AssertionResult Near(const engine::Matrix4x4& actual, const en
                                        float tol = 1e-5f) {
     for (int i = 0; i < 16; ++i) {
         if (std::fabs(actual.m[i] - expected.m[i]) > tol) {
-            return ::testing::AssertionFailure() << "element m[" << i << "] is " << actual.m[i]
-                                                 << ", expected " << expected.m[i];
+            return ::testing::AssertionFailure()
+                   << "element m[" << i << "] is " << actual.m[i] << ", expected " << expected.m[i];
         }
     }
     return ::testing::AssertionSuccess();

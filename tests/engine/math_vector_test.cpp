@@ -10,7 +10,10 @@ using namespace engine;
 using math_test::Near;
 
 TEST(MathVector, NormalizingATinyVectorGivesZeroAndOthersGiveUnitLength) {
-    struct Case { Vector3 v; Vector3 expected; };
+    struct Case {
+        Vector3 v;
+        Vector3 expected;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 0}},
         {{1e-6f, 0, 0}, {0, 0, 0}},
@@ -39,7 +42,10 @@ TEST(MathVector, CrossFollowsTheLeftHandedAxes) {
 }
 
 TEST(MathVector, AngleIsAccurateFromTinyToStraight) {
-    struct Case { Vector3 a, b; float expected; };
+    struct Case {
+        Vector3 a, b;
+        float expected;
+    };
     const Case cases[] = {
         {Vector3::Right(), Vector3::Up(), 90},
         {Vector3::Right(), Vector3::Left(), 180},

@@ -2,10 +2,10 @@
 // a loop's end at its start, and a bad score is an error naming its place.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/music_file.h"
@@ -117,9 +117,9 @@ std::string Score(const std::string& p_sections, const std::string& p_order = "[
 }
 
 TEST_F(MusicFileTest, SectionsPlayInTheirOrder) {
-    std::ofstream(dir / "song.music.json", std::ios::binary)
-        << Score(R"({"a": {"beats": 2, "notes": [[0, "tick", 1]]}, "b": {"beats": 1, "notes": [[0.5, "tone", 0.5, 72]]}})",
-                 R"(["a", "b", "a"])");
+    std::ofstream(dir / "song.music.json", std::ios::binary) << Score(
+        R"({"a": {"beats": 2, "notes": [[0, "tick", 1]]}, "b": {"beats": 1, "notes": [[0.5, "tone", 0.5, 72]]}})",
+        R"(["a", "b", "a"])");
     const auto clip = std::dynamic_pointer_cast<AudioClip>(AssetDatabase::Load("song.music.json"));
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name(), "song");
@@ -127,7 +127,7 @@ TEST_F(MusicFileTest, SectionsPlayInTheirOrder) {
     const auto s = clip->samples();
     EXPECT_FLOAT_EQ(s[0], 0.01f);
     EXPECT_FLOAT_EQ(s[static_cast<std::size_t>(std::llround(1.25 * kRate))], 0.5f * 0.01f);  // b's note, beat 2.5
-    EXPECT_FLOAT_EQ(s[static_cast<std::size_t>(1.5 * kRate)], 0.01f);          // a again
+    EXPECT_FLOAT_EQ(s[static_cast<std::size_t>(1.5 * kRate)], 0.01f);                        // a again
 }
 
 TEST_F(MusicFileTest, ABadScoreNamesWhatIsWrongAndWhere) {
@@ -142,7 +142,8 @@ TEST_F(MusicFileTest, ABadScoreNamesWhatIsWrongAndWhere) {
          "note 0: beat 4 lies outside the section's 4 beats"},
         {"note for a drum", Score(R"({"a": {"beats": 4, "notes": [[0, "tick", 1, 60]]}})"),
          "\"tick\" is played as recorded and takes no note"},
-        {"note out of range", Score(R"({"a": {"beats": 4, "notes": [[0, "tone", 1, 128]]}})"), "MIDI number from 0 to 127"},
+        {"note out of range", Score(R"({"a": {"beats": 4, "notes": [[0, "tone", 1, 128]]}})"),
+         "MIDI number from 0 to 127"},
         {"short note", Score(R"({"a": {"beats": 4, "notes": [[0, "tone"]]}})"), "a note is [beat, instrument, gain]"},
         {"unknown section", Score(R"({"a": {"beats": 4, "notes": []}})", R"(["a", "b"])"),
          "field \"order\": entry 1: no section \"b\""},

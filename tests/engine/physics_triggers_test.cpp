@@ -83,13 +83,10 @@ TEST_F(PhysicsTriggers, ContactNeedsATriggerAndABody) {
         Side a, b;
         bool enters;
     } const cases[] = {
-        {{true, false}, {false, false}, false},  // no body on either side
-        {{true, false}, {true, false}, false},
-        {{false, true}, {false, false}, false},  // no trigger on either side
-        {{false, true}, {false, true}, false},
-        {{true, false}, {false, true}, true},
-        {{true, true}, {false, false}, true},
-        {{true, true}, {true, true}, true},
+        {{true, false}, {false, false}, false},                                          // no body on either side
+        {{true, false}, {true, false}, false},  {{false, true}, {false, false}, false},  // no trigger on either side
+        {{false, true}, {false, true}, false},  {{true, false}, {false, true}, true},
+        {{true, true}, {false, false}, true},   {{true, true}, {true, true}, true},
         {{false, true}, {true, false}, true},
     };
     float x = 0;

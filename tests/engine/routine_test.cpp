@@ -97,8 +97,8 @@ TEST(Routine, ATimedWaitEndsOnTheFrameThatReachesItsTime) {
         float wait;
         int frames;  // steps after the start until the step after the wait has run
     } cases[] = {
-        {kDt, 0.0f, 1},   {kDt, kDt, 1},      {kDt, 0.5f, 30}, {0.1f, 0.3f, 3},
-        {0.1f, 1.0f, 10}, {0.02f, 0.05f, 3},  {0.25f, 0.2f, 1},
+        {kDt, 0.0f, 1},   {kDt, kDt, 1},     {kDt, 0.5f, 30},  {0.1f, 0.3f, 3},
+        {0.1f, 1.0f, 10}, {0.02f, 0.05f, 3}, {0.25f, 0.2f, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("dt " + std::to_string(c.dt) + ", wait " + std::to_string(c.wait));

@@ -106,7 +106,8 @@ TEST_F(SceneFileTest, AComponentIdNamesThatComponentAmongOthersOfItsType) {
         {"id": "pair", "components": [{"type": "Linked", "id": "pair.first", "fields": {"speed": 1}},
                                       {"type": "Linked", "id": "pair.second", "fields": {"speed": 2}}]},
         {"id": "user", "components": [{"type": "Linked", "fields": {"next": "pair.second"}}]}
-    ]})")), "");
+    ]})")),
+              "");
     SceneObject* pair = world.Find("pair");
     SceneObject* user = world.Find("user");
     ASSERT_TRUE(pair && user);
@@ -124,15 +125,20 @@ TEST_F(SceneFileTest, ErrorsNameTheFileObjectAndFieldAndLeaveNothingBehind) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"objects": [{"id": "x", "components": [{"type": "Nope"}]}]})", "object \"x\": component Nope: unknown component type"},
-        {R"({"objects": [{"id": "x", "components": [{"type": "Linked", "fields": {"sped": 1}}]}]})", "unknown field \"sped\""},
-        {R"({"objects": [{"id": "x", "components": [{"type": "Linked", "fields": {"speed": "fast"}}]}]})", "field \"speed\": expected a number"},
-        {R"({"objects": [{"id": "x", "components": [{"type": "Linked", "fields": {"next": "ghost"}}]}]})", "unknown reference \"ghost\""},
+        {R"({"objects": [{"id": "x", "components": [{"type": "Nope"}]}]})",
+         "object \"x\": component Nope: unknown component type"},
+        {R"({"objects": [{"id": "x", "components": [{"type": "Linked", "fields": {"sped": 1}}]}]})",
+         "unknown field \"sped\""},
+        {R"({"objects": [{"id": "x", "components": [{"type": "Linked", "fields": {"speed": "fast"}}]}]})",
+         "field \"speed\": expected a number"},
+        {R"({"objects": [{"id": "x", "components": [{"type": "Linked", "fields": {"next": "ghost"}}]}]})",
+         "unknown reference \"ghost\""},
         {R"({"objects": [{"id": "x", "parent": "y"}]})", "unknown parent \"y\""},
         {R"({"objects": [{"id": "x"}, {"id": "x"}]})", "listed twice"},
         {R"({"objects": [{"name": "no id"}]})", "needs a non-empty string \"id\""},
         {R"({"things": []})", "\"objects\" must be an array"},
-        {R"({"objects": [{"id": "x", "components": [{"type": "Linked", "fields": {"tints": [{"main": [1, 0]}]}}]}]})", "[0]: main: expected an array of 4"},
+        {R"({"objects": [{"id": "x", "components": [{"type": "Linked", "fields": {"tints": [{"main": [1, 0]}]}}]}]})",
+         "[0]: main: expected an array of 4"},
     };
     for (const Case& c : cases) {
         World fresh;

@@ -19,8 +19,7 @@ using namespace engine;
 using nlohmann::json;
 
 // The game's calls for one run of level 1.
-void PlayOneRun(PublisherSdk& p_sdk)
-{
+void PlayOneRun(PublisherSdk& p_sdk) {
     p_sdk.Setup();
     p_sdk.MissionStarted(1, {{"Game 1 start", "Level 1"}});
     p_sdk.MissionCompleted({{"Game 1 Victory", "Level 1"}});
@@ -94,7 +93,9 @@ TEST(PublisherSdk, EveryCallGoesToTheTrace) {
         sdk->MissionStarted(12, {{"Game 12 start", "Level 12"}});
         sdk->Setup();
         ASSERT_EQ(records.size(), 2u);
-        EXPECT_EQ(records[0], (json{{"kind", "sdk"}, {"call", "MissionStarted"}, {"mission", 12},
+        EXPECT_EQ(records[0], (json{{"kind", "sdk"},
+                                    {"call", "MissionStarted"},
+                                    {"mission", 12},
                                     {"params", {{"Game 12 start", "Level 12"}}}}));
         EXPECT_EQ(records[1], (json{{"kind", "sdk"}, {"call", "Setup"}}));
     }

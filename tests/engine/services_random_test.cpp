@@ -11,8 +11,7 @@ namespace {
 
 using namespace engine;
 
-std::vector<float> Draws(int p_count)
-{
+std::vector<float> Draws(int p_count) {
     std::vector<float> out;
     for (int i = 0; i < p_count; ++i) {
         out.push_back(static_cast<float>(Random::Range(0, 1000)));
@@ -66,7 +65,9 @@ TEST(Random, SavedStateReplaysFromThatPoint) {
 }
 
 TEST(RandomIntRange, StaysBelowTheUpperBoundAndReachesEveryValueEvenly) {
-    struct Case { int min, max; };
+    struct Case {
+        int min, max;
+    };
     const Case cases[] = {{0, 1}, {0, 2}, {0, 6}, {-3, 3}, {10, 13}};
     Random::InitState(99);
     for (const Case& c : cases) {
@@ -104,7 +105,9 @@ TEST(RandomIntRange, WholeIntRangeDoesNotOverflow) {
 }
 
 TEST(RandomFloatRange, IncludesBothBoundsInEitherOrder) {
-    struct Case { float a, b; };
+    struct Case {
+        float a, b;
+    };
     const Case cases[] = {{0, 1}, {-2.5f, 2.5f}, {5, -5}, {100, 100.001f}, {3, 3}};
     Random::InitState(11);
     for (const Case& c : cases) {

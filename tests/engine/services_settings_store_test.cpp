@@ -140,7 +140,10 @@ TEST_F(FileSettingsStoreTest, SaveWritesOnlyWhenChangedAndLeavesNoTemporaryFile)
 }
 
 TEST_F(FileSettingsStoreTest, CorruptFileIsReportedSetAsideWithItsBytesAndNeverOverwritten) {
-    struct Case { const char* bytes; const char* problem; };
+    struct Case {
+        const char* bytes;
+        const char* problem;
+    };
     const Case cases[] = {
         {"{\"CoinsCount\": 12", "not JSON"},
         {"not json at all", "not JSON"},
@@ -312,8 +315,7 @@ TEST_F(FileSettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver) {
 // Sets or clears an environment variable for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* p_name, const char* p_value) : m_name(p_name)
-    {
+    ScopedEnv(const char* p_name, const char* p_value) : m_name(p_name) {
         if (const char* old = ::getenv(p_name)) {
             m_old = old;
         }
@@ -327,13 +329,17 @@ private:
 };
 
 TEST(UserDataPath, FollowsXdgThenHomeThenTheWorkingFolder) {
-    struct Case { const char* xdg; const char* home; const char* settings; const char* analytics; };
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* settings;
+        const char* analytics;
+    };
     const Case cases[] = {
         {"/data", "/home/u", "/data/hairwhip/settings.json", "/data/hairwhip/analytics.jsonl"},
         {"relative", "/home/u", "/home/u/.local/share/hairwhip/settings.json",
          "/home/u/.local/share/hairwhip/analytics.jsonl"},
-        {"", "/home/u", "/home/u/.local/share/hairwhip/settings.json",
-         "/home/u/.local/share/hairwhip/analytics.jsonl"},
+        {"", "/home/u", "/home/u/.local/share/hairwhip/settings.json", "/home/u/.local/share/hairwhip/analytics.jsonl"},
         {nullptr, nullptr, "./hairwhip-settings.json", "./hairwhip-analytics.jsonl"},
         {nullptr, "", "./hairwhip-settings.json", "./hairwhip-analytics.jsonl"},
     };

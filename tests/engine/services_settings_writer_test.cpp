@@ -194,7 +194,10 @@ TEST_F(SettingsWriterTest, AFailedWriteIsReportedOnceKeepsTheValuesAndIsRetried)
 }
 
 TEST_F(SettingsWriterTest, TheFileReadsAsTheJsonLibraryWouldWriteIt) {
-    const SettingsMap values = {{"CoinsCount", 12}, {"", -5}, {"a\"b\\c\n\t\x01\x7f", 2147483647}, {"ключ", -2147483647 - 1}};
+    const SettingsMap values = {{"CoinsCount", 12},
+                                {"", -5},
+                                {"a\"b\\c\n\t\x01\x7f", 2147483647},
+                                {"ключ", -2147483647 - 1}};
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [key, value] : values) object[key] = value;
     EXPECT_EQ(EncodeSettings(values), object.dump(2) + "\n");
@@ -221,7 +224,8 @@ TEST_F(SettingsWriterTest, AKillAtAnyMomentLeavesAReadableFileNeverBelowTheLastF
             for (int i = 0;; ++i) {
                 store.SetInt("CoinsCount", ++total);
                 store.Save();
-                if (i % 4 == 3 && store.Flush() && ::write(pipeFds[1], &total, sizeof total) != static_cast<ssize_t>(sizeof total))
+                if (i % 4 == 3 && store.Flush() &&
+                    ::write(pipeFds[1], &total, sizeof total) != static_cast<ssize_t>(sizeof total))
                     break;
             }
             ::_exit(0);
@@ -238,7 +242,8 @@ TEST_F(SettingsWriterTest, AKillAtAnyMomentLeavesAReadableFileNeverBelowTheLastF
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        for (std::int32_t value = 0; ::read(pipeFds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);) lastFlushed = value;
+        for (std::int32_t value = 0; ::read(pipeFds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);)
+            lastFlushed = value;
         ::close(pipeFds[0]);
         if (lastFlushed != 0) lastFlushedEver = lastFlushed;
         for (const auto& entry : fs::directory_iterator(folder.path()))
@@ -356,8 +361,8 @@ TEST_F(SettingsWriterTest, GamesSharingAFolderKeepEveryCoinTheyEarnAndNeverLower
     for (const auto& entry : fs::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_EQ(log.records().size(), 0u);
-    std::cout << "[ games   ] " << kGames << " games x " << kRuns << " runs: " << onDisk << " coins stored, "
-              << reads << " reads of the file\n";
+    std::cout << "[ games   ] " << kGames << " games x " << kRuns << " runs: " << onDisk << " coins stored, " << reads
+              << " reads of the file\n";
 }
 
 }  // namespace

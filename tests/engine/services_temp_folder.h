@@ -11,15 +11,13 @@ namespace services_test {
 
 class TempFolder {
 public:
-    TempFolder()
-    {
+    TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "hairwhip-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             m_path = pattern;
         }
     }
-    ~TempFolder()
-    {
+    ~TempFolder() {
         std::error_code ignored;
         if (!m_path.empty()) {
             std::filesystem::remove_all(m_path, ignored);
@@ -35,14 +33,12 @@ private:
     std::filesystem::path m_path;
 };
 
-inline std::string ReadBytes(const std::filesystem::path& p_path)
-{
+inline std::string ReadBytes(const std::filesystem::path& p_path) {
     std::ifstream in(p_path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteBytes(const std::filesystem::path& p_path, const std::string& p_bytes)
-{
+inline void WriteBytes(const std::filesystem::path& p_path, const std::string& p_bytes) {
     std::ofstream out(p_path, std::ios::binary | std::ios::trunc);
     out << p_bytes;
 }

@@ -16,12 +16,10 @@ using nlohmann::json;
 // Collects trace records and turns the trace off again at the end.
 class TraceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Trace::SetSink([this](const json& r) { records.push_back(r); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Trace::SetSink({});
         Trace::ClearClock();
     }
@@ -83,8 +81,7 @@ TEST(TraceFile, WritesOneCompactLinePerRecordWhileAlive) {
         Trace::Emit("event", {{"name", "OnHatPickup"}});
         LogCapture quiet;
         Log::Error("bad \xff byte");  // invalid UTF-8 must not throw
-        EXPECT_EQ(services_test::ReadBytes(path).find("OnHatPickup") != std::string::npos, true)
-            << "flushed per line";
+        EXPECT_EQ(services_test::ReadBytes(path).find("OnHatPickup") != std::string::npos, true) << "flushed per line";
     }
     EXPECT_FALSE(Trace::enabled());
 

@@ -49,16 +49,23 @@ TEST(TimelineAssetJson, ErrorsNameTheSourceAndThePlace) {
         {"negative duration", [](json& j) { j["duration"] = -1; }, {"field \"duration\""}},
         {"unknown key", [](json& j) { j["tracks"] = json::array(); }, {"unknown field \"tracks\""}},
         {"signal past the end", [](json& j) { j["signals"][0]["time"] = 3.5; }, {"signal 0", "field \"time\""}},
-        {"signal without method", [](json& j) { j["signals"][1].erase("method"); },
+        {"signal without method",
+         [](json& j) { j["signals"][1].erase("method"); },
          {"signal 1", "missing field \"method\""}},
         {"signal method empty", [](json& j) { j["signals"][1]["method"] = ""; }, {"signal 1", "field \"method\""}},
-        {"range reversed", [](json& j) { j["activationTracks"][0]["ranges"][0]["end"] = 0.25; },
+        {"range reversed",
+         [](json& j) { j["activationTracks"][0]["ranges"][0]["end"] = 0.25; },
          {"activation track 0", "range 0", "field \"end\""}},
-        {"range not an object", [](json& j) { j["activationTracks"][0]["ranges"][0] = json::array({0, 1}); },
+        {"range not an object",
+         [](json& j) {
+             j["activationTracks"][0]["ranges"][0] = json::array({0, 1});
+         },
          {"activation track 0", "range 0", "expected an object"}},
-        {"track key past the end", [](json& j) { j["transformTracks"][0]["keys"][1]["time"] = 4; },
+        {"track key past the end",
+         [](json& j) { j["transformTracks"][0]["keys"][1]["time"] = 4; },
          {"transform track 0", "key 1", "field \"time\""}},
-        {"track property", [](json& j) { j["transformTracks"][0]["property"] = "rotation"; },
+        {"track property",
+         [](json& j) { j["transformTracks"][0]["property"] = "rotation"; },
          {"transform track 0", "field \"property\""}},
     };
     for (const Case& c : cases) {
@@ -70,7 +77,8 @@ TEST(TimelineAssetJson, ErrorsNameTheSourceAndThePlace) {
         } catch (const LoadError& e) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("end_scene_3.json: ", 0), 0u) << c.label << ": " << what;
-            for (const std::string& m : c.mentions) EXPECT_NE(what.find(m), std::string::npos) << c.label << ": " << what;
+            for (const std::string& m : c.mentions)
+                EXPECT_NE(what.find(m), std::string::npos) << c.label << ": " << what;
         }
     }
 }

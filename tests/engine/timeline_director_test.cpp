@@ -207,7 +207,8 @@ TEST_F(PlayableDirectorTest, TracksSwitchAndPlaceChildren) {
     SceneObject& cam = world.CreateObject("Camera", &director->transform());
     auto t = std::make_shared<TimelineAsset>("Scene", 2.0f);
     t->AddActivationTrack("Confetti", {{0.5f, 1.0f}});
-    t->AddTransformTrack(TransformCurve{"Camera", CurveProperty::LocalPosition, {{0.0f, {0, 0, 0}}, {2.0f, {0, 0, 8}}}});
+    t->AddTransformTrack(
+        TransformCurve{"Camera", CurveProperty::LocalPosition, {{0.0f, {0, 0, 0}}, {2.0f, {0, 0, 8}}}});
     director->SetPlayableAsset(t);
     director->Play();
     world.Step(0.25f);

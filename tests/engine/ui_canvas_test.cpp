@@ -32,10 +32,16 @@ TEST(CanvasScaler, ScaleFactorForAReferenceOf1080By1920) {
         float width, height, match, expected;
     };
     const Case cases[] = {
-        {1080, 1920, 0, 1},         {540, 960, 0, 0.5f},        {1440, 2560, 0, 4.0f / 3.0f},
-        {1080, 2400, 0, 1},         {1080, 2400, 1, 1.25f},     {2160, 1920, 0.5f, std::sqrt(2.0f)},
-        {1080, 2400, 0.5f, std::sqrt(1.25f)}, {720, 1280, 2, 2.0f / 3.0f},  // match clamped to 1
-        {0, 1920, 0, 1},            {1080, -5, 1, 1},  // a broken size keeps the layout at scale 1
+        {1080, 1920, 0, 1},
+        {540, 960, 0, 0.5f},
+        {1440, 2560, 0, 4.0f / 3.0f},
+        {1080, 2400, 0, 1},
+        {1080, 2400, 1, 1.25f},
+        {2160, 1920, 0.5f, std::sqrt(2.0f)},
+        {1080, 2400, 0.5f, std::sqrt(1.25f)},
+        {720, 1280, 2, 2.0f / 3.0f},  // match clamped to 1
+        {0, 1920, 0, 1},
+        {1080, -5, 1, 1},  // a broken size keeps the layout at scale 1
     };
     CanvasScaler scaler;
     for (const Case& c : cases) {

@@ -115,15 +115,15 @@ TEST_F(EventSystemTest, DownDragUpArriveInOrderWithPositionsAndPerEventDeltas) {
     EXPECT_TRUE(g_received.empty());  // nothing before the frame's input phase
     Step();
 
-    EXPECT_EQ(Log(), (Names{"Surface.down", "Surface.begin", "Surface.drag", "Surface.drag", "Surface.up",
-                              "Surface.end"}));
+    EXPECT_EQ(Log(),
+              (Names{"Surface.down", "Surface.begin", "Surface.drag", "Surface.drag", "Surface.up", "Surface.end"}));
     struct Expected {
         Vector2 position, delta;
         bool dragging;
     };
     const Expected expected[] = {
-        {{100, 100}, {0, 0}, false},  {{112, 100}, {8, -3}, true},  {{112, 100}, {8, -3}, true},
-        {{130, 110}, {18, 10}, true}, {{131, 110}, {1, 0}, true},   {{131, 110}, {1, 0}, true},
+        {{100, 100}, {0, 0}, false},  {{112, 100}, {8, -3}, true}, {{112, 100}, {8, -3}, true},
+        {{130, 110}, {18, 10}, true}, {{131, 110}, {1, 0}, true},  {{131, 110}, {1, 0}, true},
     };
     ASSERT_EQ(g_received.size(), std::size(expected));
     for (std::size_t i = 0; i < g_received.size(); ++i) {
@@ -144,7 +144,7 @@ TEST_F(EventSystemTest, DragStartsOnlyBeyondTheThreshold) {
         bool drags;
     };
     const Case cases[] = {
-        {10, {10, 0}, false}, {10, {6, 8}, false},  // exactly 10 px is not more than 10
+        {10, {10, 0}, false},    {10, {6, 8}, false},  // exactly 10 px is not more than 10
         {10, {0, -10.5f}, true}, {30, {20, 20}, false}, {30, {30, 1}, true}, {0, {0.5f, 0}, true},
     };
     for (const Case& c : cases) {
@@ -194,8 +194,7 @@ TEST_F(EventSystemTest, HandlersAreFoundUpTheParents) {
     events.PointerDown(1, {900, 100});  // the nearest handler wins over the parent's
     events.PointerUp(1, {900, 100});
     Step();
-    EXPECT_EQ(Log(), (Names{"Parent.down", "Grand.drag", "Parent.up", "Handled.down", "Handled.up",
-                              "Handled.click"}));
+    EXPECT_EQ(Log(), (Names{"Parent.down", "Grand.drag", "Parent.up", "Handled.down", "Handled.up", "Handled.click"}));
 
     // A disabled handler does not count: the search goes on above it.
     g_received.clear();
@@ -279,10 +278,10 @@ TEST_F(EventSystemTest, PointersAreIndependent) {
     Step();
 
     EXPECT_EQ(Log(), (Names{"Left.down", "Right.down", "Left.begin", "Left.drag", "Right.begin", "Right.drag",
-                              "Left.drag", "Right.up", "Right.end", "Left.up", "Left.end"}));
+                            "Left.drag", "Right.up", "Right.end", "Left.up", "Left.end"}));
     const std::vector<std::pair<int, Vector2>> deltas = {
-        {0, {0, 0}}, {1, {0, 0}}, {0, {0, 30}}, {0, {0, 30}}, {1, {-20, 0}}, {1, {-20, 0}},
-        {0, {0, 10}}, {1, {0, 0}}, {1, {0, 0}}, {0, {0, 0}}, {0, {0, 0}},
+        {0, {0, 0}},  {1, {0, 0}}, {0, {0, 30}}, {0, {0, 30}}, {1, {-20, 0}}, {1, {-20, 0}},
+        {0, {0, 10}}, {1, {0, 0}}, {1, {0, 0}},  {0, {0, 0}},  {0, {0, 0}},
     };
     ASSERT_EQ(g_received.size(), deltas.size());
     for (std::size_t i = 0; i < deltas.size(); ++i) {
@@ -304,7 +303,7 @@ TEST_F(EventSystemTest, OddSequencesStayConsistent) {
     events.PointerUp(0, {300, 300});
     Step();
     EXPECT_EQ(Log(), (Names{"Surface.down", "Surface.begin", "Surface.drag", "Surface.up", "Surface.end",
-                              "Surface.down", "Surface.up", "Surface.click"}));
+                            "Surface.down", "Surface.up", "Surface.click"}));
     EXPECT_EQ(g_received[3].position, Vector2(100, 150));  // released where it was
 
     // Presses outside every graphic go nowhere.

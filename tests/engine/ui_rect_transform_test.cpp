@@ -35,16 +35,21 @@ TEST_F(RectTransformTest, AnchorsPivotAndAnchoredPositionPlaceTheRectOnTheScreen
     };
     const Case cases[] = {
         {"lower-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}}, Rect::MinMaxRect(10, 20, 110, 70)},
-        {"upper-right corner", {{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}},
+        {"upper-right corner",
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}},
          Rect::MinMaxRect(970, 1850, 1070, 1900)},
-        {"upper-left corner, centred pivot", {{0, 1}, {0, 1}, {0.5f, 0.5f}, {100, -80}, {60, 60}},
+        {"upper-left corner, centred pivot",
+         {{0, 1}, {0, 1}, {0.5f, 0.5f}, {100, -80}, {60, 60}},
          Rect::MinMaxRect(70, 1810, 130, 1870)},
-        {"centre", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}},
+        {"centre",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}},
          Rect::MinMaxRect(440, 910, 640, 1010)},
         {"full stretch", ui_test::FullScreen(), Rect::MinMaxRect(0, 0, 1080, 1920)},
-        {"stretch with insets", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -100}},
+        {"stretch with insets",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -100}},
          Rect::MinMaxRect(20, 50, 1060, 1870)},
-        {"stretch, pivot at the corner", {{0, 0}, {1, 1}, {0, 0}, {5, 5}, {-10, -10}},
+        {"stretch, pivot at the corner",
+         {{0, 0}, {1, 1}, {0, 0}, {5, 5}, {-10, -10}},
          Rect::MinMaxRect(5, 5, 1075, 1915)},
         {"bottom bar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-20, 200}}, Rect::MinMaxRect(10, 30, 1070, 230)},
     };
@@ -98,8 +103,7 @@ TEST_F(RectTransformTest, ReparentingKeepsTheLayoutOrTheWorldPlacementAsAsked) {
 
     other.transform().SetParent(&display.transform(), true);
     ExpectNear(other.transform().position(), otherWorld);
-    EXPECT_EQ(other.GetComponent<RectTransform>()->anchoredPosition(),
-              Vector2(otherWorld.x - 100, otherWorld.y - 200));
+    EXPECT_EQ(other.GetComponent<RectTransform>()->anchoredPosition(), Vector2(otherWorld.x - 100, otherWorld.y - 200));
 }
 
 TEST_F(RectTransformTest, InstantiatedTemplatesLayOutFromTheirFields) {

@@ -89,8 +89,8 @@ protected:
 
 TEST_F(WavReaderTest, DecodesPcmAndFloatToMonoSkippingOtherChunks) {
     // An odd-sized chunk before the samples must be skipped with its pad byte.
-    Write("pcm.wav", Riff(Chunk("fmt ", Fmt(1, 1, 22050, 16)) + Chunk("LIST", "abc") +
-                          Chunk("data", Pcm16({0, 16384, -32768}))));
+    Write("pcm.wav",
+          Riff(Chunk("fmt ", Fmt(1, 1, 22050, 16)) + Chunk("LIST", "abc") + Chunk("data", Pcm16({0, 16384, -32768}))));
     std::string floats;
     for (float v : {0.5f, -0.5f, 1.0f, 0.0f}) {
         std::uint32_t bits;
@@ -128,7 +128,8 @@ TEST_F(WavReaderTest, BrokenTruncatedAndOversizedFilesAreRefusedNamingTheFile) {
     } cases[] = {
         {"text.wav", "hello, this is not a sound", "not a RIFF/WAVE file"},
         {"empty.wav", "", "not a RIFF/WAVE file"},
-        {"cut_data.wav", Riff(fmt + Chunk("data", Pcm16({1, 2}), 400)), "truncated: the \"data\" chunk holds 400 bytes"},
+        {"cut_data.wav", Riff(fmt + Chunk("data", Pcm16({1, 2}), 400)),
+         "truncated: the \"data\" chunk holds 400 bytes"},
         {"cut_header.wav", Riff(fmt + data).append("dat"), "truncated: a chunk header is cut off"},
         {"cut_frame.wav", Riff(Chunk("fmt ", Fmt(1, 2, 22050, 16)) + Chunk("data", Pcm16({1, 2, 3}))),
          "truncated: the sample data ends inside a frame"},

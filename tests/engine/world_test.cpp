@@ -32,7 +32,10 @@ public:
     void OnUpdate() override { ++updates; }
     void OnDestroyed() override { g_calls.push_back(label + ".destroyed"); }
 
-    void Tick() { ++ticks; g_calls.push_back(label + ".tick"); }
+    void Tick() {
+        ++ticks;
+        g_calls.push_back(label + ".tick");
+    }
     void Say(std::string what) { g_calls.push_back(label + ".say." + what); }
 
     Routine CountFrames(int* counter) {
@@ -214,27 +217,44 @@ TEST_F(WorldTest, RoutinesStoppedOrStartedMidStepKeepStartOrderAndEndAtTheirWait
         std::size_t left;
     };
     const Case cases[] = {
-        {"a stops itself", [](Stepper& s, const std::string&, int step) { if (step == 1) s.StopRoutine(s.handles[0]); },
+        {"a stops itself",
+         [](Stepper& s, const std::string&, int step) {
+             if (step == 1) s.StopRoutine(s.handles[0]);
+         },
          nullptr, "a1 aw b1 bw | b2 bw", 1},
-        {"a stops b before its turn", [](Stepper& s, const std::string&, int step) { if (step == 1) s.StopRoutine(s.handles[1]); },
+        {"a stops b before its turn",
+         [](Stepper& s, const std::string&, int step) {
+             if (step == 1) s.StopRoutine(s.handles[1]);
+         },
          nullptr, "a1 aw | a2 aw", 1},
         {"b stops a after its turn", nullptr,
-         [](Stepper& s, const std::string&, int step) { if (step == 1) s.StopRoutine(s.handles[0]); }, "a1 aw b1 bw | b2 bw", 1},
+         [](Stepper& s, const std::string&, int step) {
+             if (step == 1) s.StopRoutine(s.handles[0]);
+         },
+         "a1 aw b1 bw | b2 bw", 1},
         {"a starts c, whose first step runs inside and which then runs last",
-         [](Stepper& s, const std::string&, int step) { if (step == 1) s.Start("c", nullptr); },
+         [](Stepper& s, const std::string&, int step) {
+             if (step == 1) s.Start("c", nullptr);
+         },
          nullptr, "a1 c0 cw aw b1 bw | a2 aw b2 bw c1 cw", 3},
         {"c, started by a, stops a while a waits on the start",
          [](Stepper& s, const std::string&, int step) {
              if (step == 1)
-                 s.Start("c", [](Stepper& s, const std::string&, int step) { if (step == 0) s.StopRoutine(s.handles[0]); });
+                 s.Start("c", [](Stepper& s, const std::string&, int step) {
+                     if (step == 0) s.StopRoutine(s.handles[0]);
+                 });
          },
          nullptr, "a1 c0 cw aw b1 bw | b2 bw c1 cw", 2},
         {"a stops everything of its object, itself included",
-         [](Stepper& s, const std::string&, int step) { if (step == 1) s.StopAllRoutines(); },
+         [](Stepper& s, const std::string&, int step) {
+             if (step == 1) s.StopAllRoutines();
+         },
          nullptr, "a1 aw |", 0},
-        {"a destroys its object", [](Stepper& s, const std::string&, int step) {
+        {"a destroys its object",
+         [](Stepper& s, const std::string&, int step) {
              if (step == 1) s.world().DestroyImmediate(s.sceneObject());
-         }, nullptr, "a1 aw |", 0},
+         },
+         nullptr, "a1 aw |", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -56,7 +56,8 @@ TEST(ContentMends, CoinImagesStartAtTheStruckEnemysScreenPointAndLetTouchesThrou
         // The burst scatters them a little (CoinUIOffsetStrength 50) from that point.
         const engine::Vector2 at = ScreenCentre(*coin);
         EXPECT_LT(engine::Vector2::Distance(at, enemyOnScreen), 80.0f)
-            << "a coin at (" << at.x << ", " << at.y << "), the enemy at (" << enemyOnScreen.x << ", " << enemyOnScreen.y << ")";
+            << "a coin at (" << at.x << ", " << at.y << "), the enemy at (" << enemyOnScreen.x << ", "
+            << enemyOnScreen.y << ")";
     }
     // A finger put down on a coin in flight lands on the input surface: the run goes on.
     auto& events = run.world.GetSystem<engine::EventSystem>();

@@ -153,11 +153,10 @@ TEST(FinaleLook, EachMansLabelNamesTheHairLengthThatFellsHim) {
     EXPECT_EQ(labels, 6);
 }
 
-
 TEST(FinaleLook, EveryCuttingPieceShowsItsFaceFromBehindAndAMarkBeforeIt) {
     GameSession run;
-    for (const char* path : {"templates/saw.json", "templates/dual_saw.json", "templates/scissors.json",
-                             "templates/razor.json"}) {
+    for (const char* path :
+         {"templates/saw.json", "templates/dual_saw.json", "templates/scissors.json", "templates/razor.json"}) {
         SCOPED_TRACE(path);
         engine::SceneObject& piece = run.world.Instantiate(engine::SceneFile::LoadTemplate(run.world, path));
         piece.transform().SetPosition({0.0f, 1.5f, 30.0f});

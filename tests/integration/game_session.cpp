@@ -28,27 +28,27 @@ std::vector<engine::Vector3> ActivePositions(const engine::World& p_world, std::
 
 // ---- RunRecorder ----------------------------------------------------------------------------
 
-#define HW_EACH_WATCHED_EVENT(X)                                                   \
-    X(PlayerUIControl::OnInputDown, InputDown)                                     \
-    X(PlayerUIControl::OnMoveStart, MoveStart)                                     \
-    X(PlayerUIControl::OnInputHold, InputHold)                                     \
-    X(PlayerUIControl::OnInputDrag, InputDrag)                                     \
-    X(PlayerUIControl::OnInputTap, InputTap)                                       \
-    X(PlayerUIControl::OnMoveInputRelease, MoveInputRelease)                       \
-    X(PlayerUIControl::OnShowTutorial, ShowTutorial)                               \
-    X(PlayerWhipControl::OnWhipStart, WhipStart)                                   \
-    X(PlayerWhipControl::OnWhipEnd, WhipEnd)                                       \
-    X(PlayerHairControl::OnHairLengthUpdate, HairLengthUpdate)                     \
-    X(PlayerCollecting::OnHatPickup, HatPickup)                                    \
-    X(PlayerCollecting::OnWhipTutorial, WhipTutorial)                              \
-    X(PlayerCollecting::OnObstacleHit, ObstacleHit)                                \
-    X(PlayerMovement::OnPlayerReachEndScenePosition, ReachEndScenePosition)        \
-    X(EndingAreaTrigger::OnPlayerEnter, PlayerEnter)                               \
-    X(EnemyControl::OnEnemyKill, EnemyKill)                                        \
-    X(CoinsManager::OnSpawnCoins, SpawnCoins)                                      \
-    X(EndSceneDirectorController::OnEndSceneFinish, EndSceneFinish)                \
-    X(GameStartUIController::OnGameStart, GameStart)                               \
-    X(PostGameUIController::OnNextLevel, NextLevel)                                \
+#define HW_EACH_WATCHED_EVENT(X)                                            \
+    X(PlayerUIControl::OnInputDown, InputDown)                              \
+    X(PlayerUIControl::OnMoveStart, MoveStart)                              \
+    X(PlayerUIControl::OnInputHold, InputHold)                              \
+    X(PlayerUIControl::OnInputDrag, InputDrag)                              \
+    X(PlayerUIControl::OnInputTap, InputTap)                                \
+    X(PlayerUIControl::OnMoveInputRelease, MoveInputRelease)                \
+    X(PlayerUIControl::OnShowTutorial, ShowTutorial)                        \
+    X(PlayerWhipControl::OnWhipStart, WhipStart)                            \
+    X(PlayerWhipControl::OnWhipEnd, WhipEnd)                                \
+    X(PlayerHairControl::OnHairLengthUpdate, HairLengthUpdate)              \
+    X(PlayerCollecting::OnHatPickup, HatPickup)                             \
+    X(PlayerCollecting::OnWhipTutorial, WhipTutorial)                       \
+    X(PlayerCollecting::OnObstacleHit, ObstacleHit)                         \
+    X(PlayerMovement::OnPlayerReachEndScenePosition, ReachEndScenePosition) \
+    X(EndingAreaTrigger::OnPlayerEnter, PlayerEnter)                        \
+    X(EnemyControl::OnEnemyKill, EnemyKill)                                 \
+    X(CoinsManager::OnSpawnCoins, SpawnCoins)                               \
+    X(EndSceneDirectorController::OnEndSceneFinish, EndSceneFinish)         \
+    X(GameStartUIController::OnGameStart, GameStart)                        \
+    X(PostGameUIController::OnNextLevel, NextLevel)                         \
     X(PostGameUIController::OnLevelRestart, LevelRestart)
 
 RunRecorder::RunRecorder(const GameScene& p_scene) : m_scene(p_scene) {
@@ -122,7 +122,8 @@ GameSession::GameSession(std::uint64_t p_seed) {
     engine::Random::InitState(p_seed);
     store.SetInt("CoinsCount", kStartingCoins);
     StartWatching();
-    RegisterContentScenes(world, {.levelFile = kTestLevelFile, .onLevelLoaded = [this](const GameScene& p_level) { scene = p_level; }});
+    RegisterContentScenes(world, {.levelFile = kTestLevelFile,
+                                  .onLevelLoaded = [this](const GameScene& p_level) { scene = p_level; }});
     if (!world.LoadSceneNow("Game_Scene")) ADD_FAILURE() << "\"Game_Scene\" did not load; see the log";
     Step();  // the first frame starts everything
 }
@@ -131,9 +132,7 @@ GameSession::~GameSession() = default;
 
 void GameSession::StopWatching() { rec.reset(); }
 
-void GameSession::StartWatching() {
-    rec = std::make_unique<RunRecorder>(scene);
-}
+void GameSession::StartWatching() { rec = std::make_unique<RunRecorder>(scene); }
 
 void GameSession::Step(int p_frames) {
     for (int i = 0; i < p_frames; ++i) world.Step(kDt);
@@ -196,8 +195,8 @@ std::vector<std::string> GameSession::Sounds(std::string_view p_kind) const {
         if (c.kind == p_kind) {
             // A kind has several interchangeable clips ("swing_1", "swing_2", ...): the kind counts.
             std::string clip = c.clip;
-            if (const auto cut = clip.find_last_of('_');
-                cut != std::string::npos && cut + 1 < clip.size() && std::isdigit(static_cast<unsigned char>(clip[cut + 1])))
+            if (const auto cut = clip.find_last_of('_'); cut != std::string::npos && cut + 1 < clip.size() &&
+                                                         std::isdigit(static_cast<unsigned char>(clip[cut + 1])))
                 clip.erase(cut);
             out.push_back(c.source + ":" + clip);
         }

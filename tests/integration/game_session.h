@@ -49,10 +49,10 @@ public:
     const Raise* First(std::string_view p_event) const;
 
     std::vector<Raise> raises;
-    std::vector<engine::Vector3> reachPoints;                     // OnHairLengthUpdate
+    std::vector<engine::Vector3> reachPoints;                         // OnHairLengthUpdate
     std::vector<std::pair<engine::Vector3, std::int32_t>> coinDrops;  // OnSpawnCoins
-    std::vector<std::int32_t> hatPickups;                         // OnHatPickup
-    std::vector<bool> endSceneResults;                            // OnEndSceneFinish
+    std::vector<std::int32_t> hatPickups;                             // OnHatPickup
+    std::vector<bool> endSceneResults;                                // OnEndSceneFinish
     // Where the enemy's two effects stood when its coins were announced.
     std::vector<engine::Vector3> coinExplosionsAtDrop, whipAffirmsAtDrop;
 

@@ -10,8 +10,8 @@
 
 #include "app/component_fields.h"
 #include "engine/audio/audio_source.h"
-#include "engine/scene/scene_file.h"
 #include "engine/math/mathf.h"
+#include "engine/scene/scene_file.h"
 #include "engine/services/random.h"
 #include "engine/services/trace.h"
 #include "engine/timeline/playable_director.h"
@@ -79,19 +79,30 @@ TEST(WholeRun, WhippingTheEnemyCollectingAndSteeringPastTheSawWins) {
     // The main chain, in the order the game raises it (the every-frame holds left out).
     EXPECT_EQ(rec.Names(), (std::vector<std::string>{
                                "OnHairLengthUpdate",  // the hair applies its initial length
-                               "OnInputDown", "OnMoveStart",
-                               "OnHairLengthUpdate", "OnHairLengthUpdate",  // pickups at z 5 and 10
+                               "OnInputDown",
+                               "OnMoveStart",
+                               "OnHairLengthUpdate",
+                               "OnHairLengthUpdate",  // pickups at z 5 and 10
                                "OnWhipTutorial",
-                               "OnInputTap", "OnWhipStart", "OnMoveInputRelease",
-                               "OnEnemyKill", "OnSpawnCoins",  // at the whip's hit frame
+                               "OnInputTap",
+                               "OnWhipStart",
+                               "OnMoveInputRelease",
+                               "OnEnemyKill",
+                               "OnSpawnCoins",  // at the whip's hit frame
                                "OnWhipEnd",
-                               "OnInputDown", "OnMoveStart",
-                               "OnHairLengthUpdate", "OnHairLengthUpdate",  // z 26 and 30
-                               "OnInputDrag",                               // into the right lane
-                               "OnHairLengthUpdate", "OnHairLengthUpdate", "OnHairLengthUpdate",
+                               "OnInputDown",
+                               "OnMoveStart",
+                               "OnHairLengthUpdate",
+                               "OnHairLengthUpdate",  // z 26 and 30
+                               "OnInputDrag",         // into the right lane
+                               "OnHairLengthUpdate",
+                               "OnHairLengthUpdate",
+                               "OnHairLengthUpdate",
                                "OnHatPickup",
-                               "OnPlayerEnter", "OnHairLengthUpdate",  // the tip aims at a multiplier man
-                               "OnInputTap", "OnMoveInputRelease",     // disarmed: no whip
+                               "OnPlayerEnter",
+                               "OnHairLengthUpdate",  // the tip aims at a multiplier man
+                               "OnInputTap",
+                               "OnMoveInputRelease",  // disarmed: no whip
                                "OnPlayerReachEndScenePosition",
                                "OnEndSceneFinish",
                            }));
@@ -117,8 +128,8 @@ TEST(WholeRun, WhippingTheEnemyCollectingAndSteeringPastTheSawWins) {
     // scatter, then arrive one by one; the hat; then the finish, the end scene's whip, one fall for
     // each of the four men end scene 4 knocks over (men 1 to 4), and the victory.
     EXPECT_EQ(run.Sounds("play"), (std::vector<std::string>{"BGM_default:level_music"}));
-    std::vector<std::string> expectedSounds{"SFX:hair_pickup", "SFX:hair_pickup", "SFX:swing", "SFX:break", "SFX:hit",
-                                            "Coins:coin_drop"};
+    std::vector<std::string> expectedSounds{"SFX:hair_pickup", "SFX:hair_pickup", "SFX:swing",
+                                            "SFX:break",       "SFX:hit",         "Coins:coin_drop"};
     expectedSounds.insert(expectedSounds.end(), 4, "Coins:coin_pickup");
     expectedSounds.insert(expectedSounds.end(), 5, "SFX:hair_pickup");
     for (const char* s : {"SFX:hat_pickup", "SFX:finish_line", "SFX:end_scene_whip"}) expectedSounds.push_back(s);
@@ -166,12 +177,17 @@ TEST(WholeRun, CollectingNothingReachesTheFinishWithShortHairAndLoses) {
     const RunRecorder& rec = *run.rec;
 
     EXPECT_EQ(rec.Names(), (std::vector<std::string>{
-                               "OnHairLengthUpdate", "OnInputDown",
+                               "OnHairLengthUpdate",
+                               "OnInputDown",
                                "OnInputDrag",  // steered left while the tap window is still open
-                               "OnMoveStart", "OnWhipTutorial",
-                               "OnPlayerEnter", "OnHairLengthUpdate",
-                               "OnInputTap", "OnMoveInputRelease",
-                               "OnPlayerReachEndScenePosition", "OnEndSceneFinish",
+                               "OnMoveStart",
+                               "OnWhipTutorial",
+                               "OnPlayerEnter",
+                               "OnHairLengthUpdate",
+                               "OnInputTap",
+                               "OnMoveInputRelease",
+                               "OnPlayerReachEndScenePosition",
+                               "OnEndSceneFinish",
                            }));
     EXPECT_FLOAT_EQ(run.hairLength(), 0.1f);
     for (const auto& pickup : run.scene.hairPickups) EXPECT_TRUE(pickup->sceneObject().activeSelf());
@@ -194,7 +210,8 @@ TEST(WholeRun, SteeringTheTrailingHairIntoTheSawCutsItWhereItTouches) {
     const engine::Vector3 saw = run.scene.saws.at(0)->transform().position();
     const RunRecorder::Raise* cut = nullptr;
     for (const RunRecorder::Raise& r : run.rec->raises)
-        if (!cut && r.event == "OnHairLengthUpdate" && r.playerPos.z > saw.z && r.playerPos.x < run.scene.laneX[2]) cut = &r;
+        if (!cut && r.event == "OnHairLengthUpdate" && r.playerPos.z > saw.z && r.playerPos.x < run.scene.laneX[2])
+            cut = &r;
     ASSERT_NE(cut, nullptr) << "the saw cut nothing";
     EXPECT_NEAR(cut->hairLength, (cut->playerPos.z - saw.z) / 11.0f, 1e-5f);
     EXPECT_NEAR(run.hairLength(), cut->hairLength, 1e-6f);
@@ -340,9 +357,8 @@ TEST(WholeRun, ReloadingTheLevelKeepsTheCoinsAndTheSurvivingServices) {
     EXPECT_EQ(Tobrisk::ObjectPooling::ObjectPoolManager::instance(), pools.get());
     EXPECT_EQ(CoinsManager::instance(), wallet.get());
     for (const engine::Ref<engine::Component>& survivor :
-         {engine::Ref<engine::Component>(settings),
-          engine::Ref<engine::Component>(recycler), engine::Ref<engine::Component>(pools),
-          engine::Ref<engine::Component>(wallet)})
+         {engine::Ref<engine::Component>(settings), engine::Ref<engine::Component>(recycler),
+          engine::Ref<engine::Component>(pools), engine::Ref<engine::Component>(wallet)})
         EXPECT_TRUE(survivor) << "a service whose DestroyOnLoad is false was destroyed by the reload";
     // The new level's own copies of those services removed themselves, each saying so.
     EXPECT_FALSE(run.scene.settings);

@@ -39,7 +39,8 @@ protected:
         auto* hair = pickup.AddComponent<HairCollectible>();
         SetFields(*hair, {{"m_randomizeHairColor", p_randomize},
                           {"m_hairColor",
-                           {{"MainColor", Rgba(p_levelColor.MainColor)}, {"EmissionColor", Rgba(p_levelColor.EmissionColor)}}}});
+                           {{"MainColor", Rgba(p_levelColor.MainColor)},
+                            {"EmissionColor", Rgba(p_levelColor.EmissionColor)}}}});
         pickup.SetActive(true);
         return *hair;
     }

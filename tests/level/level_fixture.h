@@ -23,8 +23,8 @@
 #include "engine/services/log.h"
 #include "engine/services/random.h"
 #include "engine/services/settings_store.h"
-#include "ui/coins_manager.h"
 #include "support/sound_player_setup.h"
+#include "ui/coins_manager.h"
 
 namespace level_test {
 

@@ -52,13 +52,16 @@ TEST_F(FontAtlasTest, AlignmentPlacesTheLineInTheRect) {
     ASSERT_GT(width, 20.0f);
     struct Case {
         TextAnchor anchor;
-        float left;      // where the line's pen starts
-        int row;         // 0 top, 1 middle, 2 bottom
+        float left;  // where the line's pen starts
+        int row;     // 0 top, 1 middle, 2 bottom
     };
     const Case cases[] = {
-        {TextAnchor::UpperLeft, 0.0f, 0},   {TextAnchor::UpperCenter, (400 - width) / 2, 0},
-        {TextAnchor::UpperRight, 400 - width, 0}, {TextAnchor::MiddleLeft, 0.0f, 1},
-        {TextAnchor::MiddleCenter, (400 - width) / 2, 1}, {TextAnchor::LowerRight, 400 - width, 2},
+        {TextAnchor::UpperLeft, 0.0f, 0},
+        {TextAnchor::UpperCenter, (400 - width) / 2, 0},
+        {TextAnchor::UpperRight, 400 - width, 0},
+        {TextAnchor::MiddleLeft, 0.0f, 1},
+        {TextAnchor::MiddleCenter, (400 - width) / 2, 1},
+        {TextAnchor::LowerRight, 400 - width, 2},
     };
     for (const Case& c : cases) {
         const Box b = Extent(Layout("Hair", rect, c.anchor));

@@ -62,9 +62,9 @@ TEST_F(GlCaptureTest, ScreenshotIsAPngWithTheTopOfTheFrameFirst) {
     EXPECT_EQ(w, kSize);
     EXPECT_EQ(h, kSize);
     const auto at = [&](int x, int row) { return image + (static_cast<std::size_t>(row) * kSize + x) * 4; };
-    EXPECT_GT(at(10, 5)[1], 200);             // first row: the band
-    EXPECT_LT(at(10, kSize - 5)[1], 80);      // last row: the clear colour
-    EXPECT_EQ(at(10, kSize - 5)[3], 255);     // opaque
+    EXPECT_GT(at(10, 5)[1], 200);          // first row: the band
+    EXPECT_LT(at(10, kSize - 5)[1], 80);   // last row: the clear colour
+    EXPECT_EQ(at(10, kSize - 5)[3], 255);  // opaque
     stbi_image_free(image);
 }
 

@@ -41,9 +41,7 @@ protected:
         world.CreateScene("Render");
         world.GetSystem<engine::RenderSystem>().SetBackend(&renderer);
     }
-    void TearDown() override {
-        engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    }
+    void TearDown() override { engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight); }
 
     // A main camera at the origin looking along +z.
     engine::Camera& AddCamera(engine::Vector3 position = {}, engine::Quaternion rotation = {}) {
@@ -91,7 +89,9 @@ protected:
         return {pixels[at], pixels[at + 1], pixels[at + 2]};
     }
     static bool Near(Rgb p, engine::Color c, int tolerance = 3) {
-        const auto close = [&](int v, float f) { return std::abs(v - static_cast<int>(f * 255.0f + 0.5f)) <= tolerance; };
+        const auto close = [&](int v, float f) {
+            return std::abs(v - static_cast<int>(f * 255.0f + 0.5f)) <= tolerance;
+        };
         return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
     }
     // Pixels of the rows [y0, y1) that differ from the colour.

@@ -40,7 +40,9 @@ TEST_F(GlRendererTest, FaceTurnedTowardsTheSunIsBrighterThanOneTurnedAway) {
     // Turned 45 degrees: its old front shows on the left, its old right side on the right; the
     // sun comes from behind the camera and to the right.
     AddCamera();
-    AddMesh("Cube", PrimitiveMesh::Cube, {0, 0, 3}, Color::white()).transform().SetRotation(Quaternion::Euler(0, 45, 0));
+    AddMesh("Cube", PrimitiveMesh::Cube, {0, 0, 3}, Color::white())
+        .transform()
+        .SetRotation(Quaternion::Euler(0, 45, 0));
     Render();
     const Rgb left = Pixel(118, 128), right = Pixel(138, 128);
     EXPECT_GT(right.r, left.r + 30) << right << " vs " << left;
@@ -110,7 +112,10 @@ TEST_F(GlRendererTest, HairShowsTheShareOfItsStrandThatItsFillAmountSays) {
         float fill;
         bool nearRoot, nearTip;
     };
-    const Case cases[] = {{0.0f, false, false}, {-1.0f, false, false}, {10.0f, true, false}, {20.0f, true, true},
+    const Case cases[] = {{0.0f, false, false},
+                          {-1.0f, false, false},
+                          {10.0f, true, false},
+                          {20.0f, true, true},
                           {100.0f, true, true}};
     for (const Case& c : cases) {
         strand.material()->SetFloat("_FillAmount", c.fill);
@@ -215,8 +220,8 @@ TEST_F(GlRendererTest, FilledImageShowsTheLeftShareOfItsRect) {
         float fill;
         bool left, right;
     };
-    for (const Case& c : {Case{0.5f, true, false}, Case{0.0f, false, false}, Case{1.0f, true, true},
-                          Case{2.0f, true, true}}) {
+    for (const Case& c :
+         {Case{0.5f, true, false}, Case{0.0f, false, false}, Case{1.0f, true, true}, Case{2.0f, true, true}}) {
         bar->fillAmount = c.fill;
         Render();
         EXPECT_EQ(IsGreen(Pixel(100, 128)), c.left) << "fill " << c.fill;
@@ -485,4 +490,3 @@ TEST_F(GlRendererTest, CullingLeavesOutOnlyMeshesThatWouldDrawNothing) {
         ASSERT_EQ(pixels, all) << "at x = " << x;
     }
 }
-

@@ -44,7 +44,7 @@ MeshRenderer& Mesh(World& world, const char* name, PrimitiveMesh mesh, Vector3 p
 }
 
 RectTransform& AddRect(World& world, SceneObject& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax,
-                    Vector2 size = {0, 0}, Vector2 position = {0, 0}) {
+                       Vector2 size = {0, 0}, Vector2 position = {0, 0}) {
     SceneObject& o = world.CreateObject(name, &parent.transform());
     auto* rt = o.AddComponent<RectTransform>();
     rt->SetAnchors(anchorMin, anchorMax);
@@ -82,7 +82,8 @@ TEST(GlSceneScreenshot, RunnerSceneIsWrittenToAPngToLookAt) {
          Quaternion::Euler(0, 30, 0));
     Mesh(world, "Gate", PrimitiveMesh::Cube, {0, 1.5f, 24}, Color(1.0f, 0.8f, 0.1f), {6, 0.4f, 0.4f});
     Mesh(world, "Pickup", PrimitiveMesh::Sphere, {0.8f, 0.6f, 3}, Color(0.2f, 0.8f, 0.3f), {0.8f, 0.8f, 0.8f})
-        .material()->SetColor("_EmissionColor", Color(0.05f, 0.2f, 0.05f));
+        .material()
+        ->SetColor("_EmissionColor", Color(0.05f, 0.2f, 0.05f));
     Mesh(world, "Player", PrimitiveMesh::Capsule, {0, 1, 0}, Color(0.95f, 0.6f, 0.7f), {0.7f, 1, 0.7f});
     SceneObject& feet = world.CreateObject("Feet");
     feet.AddComponent<BlobShadow>()->radius = 0.6f;
@@ -137,7 +138,8 @@ TEST(GlSceneScreenshot, RunnerSceneIsWrittenToAPngToLookAt) {
     SceneObject& canvasObject = world.CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>();
     canvasObject.AddComponent<CanvasScaler>();  // laid out for 1080 x 1920, drawn at half that
-    auto* title = AddRect(world, canvasObject, "Title", {0, 1}, {1, 1}, {0, 260}, {0, -200}).sceneObject().AddComponent<Text>();
+    auto* title =
+        AddRect(world, canvasObject, "Title", {0, 1}, {1, 1}, {0, 260}, {0, -200}).sceneObject().AddComponent<Text>();
     title->text = "HairWhip";
     title->fontSize = 150;
     title->alignment = TextAnchor::MiddleCenter;

@@ -44,12 +44,11 @@ TEST(Letterbox, InWholePixelsFromTheLowerLeftTheOddPixelIsABar) {
         int w, h;
         PixelRect expected;
     } cases[] = {
-        {540, 960, {0, 0, 540, 960}},  // the same shape: no bars
-        {1080, 1920, {0, 0, 1080, 1920}},
-        {1000, 960, {230, 0, 540, 960}},   // wider: bars left and right
-        {540, 1200, {0, 120, 540, 960}},   // taller: bars above and below
-        {541, 960, {0, 0, 540, 960}},      // one pixel over
-        {0, 960, {0, 0, 0, 0}},            // minimised
+        {540, 960, {0, 0, 540, 960}},                                       // the same shape: no bars
+        {1080, 1920, {0, 0, 1080, 1920}}, {1000, 960, {230, 0, 540, 960}},  // wider: bars left and right
+        {540, 1200, {0, 120, 540, 960}},                                    // taller: bars above and below
+        {541, 960, {0, 0, 540, 960}},                                       // one pixel over
+        {0, 960, {0, 0, 0, 0}},                                             // minimised
     };
     for (const auto& c : cases) {
         const PixelRect r = Fit(static_cast<float>(c.w), static_cast<float>(c.h)).Pixels(c.w, c.h);

@@ -32,8 +32,8 @@ protected:
     std::vector<SceneObject*> Chain(int p_count, SceneObject* p_parent = nullptr, int p_withoutBody = -1) {
         std::vector<SceneObject*> nodes;
         for (int i = 0; i < p_count; ++i) {
-            engine::Transform* parent = nodes.empty() ? (p_parent ? &p_parent->transform() : nullptr)
-                                                      : &nodes.back()->transform();
+            engine::Transform* parent =
+                nodes.empty() ? (p_parent ? &p_parent->transform() : nullptr) : &nodes.back()->transform();
             nodes.push_back(&world.CreateObject("Node " + std::to_string(i), parent));
             nodes.back()->transform().SetLocalPosition({0.0f, -0.2f, -0.3f});
             if (i != p_withoutBody) nodes.back()->AddComponent<Rigidbody>();
@@ -104,7 +104,8 @@ TEST_F(HairComponentBuilderTest, TheLineFollowsTheJointsAtEveryFixedStep) {
     EXPECT_EQ(line->positionCount(), 0);
     world.Step(0.02f);
     ASSERT_EQ(line->positionCount(), 3);
-    for (int i = 0; i < 3; ++i) ExpectNear(line->GetPosition(i), joints[static_cast<std::size_t>(i)]->transform().position(), 0.0f);
+    for (int i = 0; i < 3; ++i)
+        ExpectNear(line->GetPosition(i), joints[static_cast<std::size_t>(i)]->transform().position(), 0.0f);
 
     joints[0]->transform().SetPosition({-4.0f, 0.0f, 9.0f});
     world.Step(0.02f);

@@ -41,7 +41,8 @@ TEST_P(PlayerHairCutColliderCut, CutsAtTheContactOnlyFromOneUnitAheadBackwards) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayerHairCutColliderCut, PlayerHairCutColliderCut,
+INSTANTIATE_TEST_SUITE_P(
+    PlayerHairCutColliderCut, PlayerHairCutColliderCut,
     ::testing::Values(CutCase{"SawBehindCutsToItsPoint", "BuzzSaw", {0, 0, -5.5f}, 7, 0.5f, 1},
                       CutCase{"SawBeyondTheTipIsIgnored", "BuzzSaw", {0, 0, -5.5f}, 3, 0.4f, 0},
                       CutCase{"SawExactlyAtTheTipSoundsAndKeepsTheLength", "BuzzSaw", {0, 0, -5.5f}, 4, 0.5f, 1},

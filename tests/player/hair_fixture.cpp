@@ -45,7 +45,9 @@ struct FixedStepCounter final : engine::WorldSystem {
 ENGINE_DEFINE_COMPONENT(EffectProbe, "HairTest.EffectProbe")
 void EffectProbe::Reflect(engine::TypeBuilder<EffectProbe>& type) { type.fields.add("pool", &EffectProbe::pool); }
 
-std::vector<engine::Ref<engine::SceneObject>>& SpawnedEffects(std::int32_t p_poolIndex) { return g_spawned[p_poolIndex]; }
+std::vector<engine::Ref<engine::SceneObject>>& SpawnedEffects(std::int32_t p_poolIndex) {
+    return g_spawned[p_poolIndex];
+}
 
 // ---- EditorFields -------------------------------------------------------------------------
 
@@ -95,7 +97,8 @@ HairLevel::HairLevel() {
     for (std::int32_t i = 0; i <= static_cast<std::int32_t>(VelmoraPool::PoolType::FX_WhipAffirm); ++i) {
         engine::SceneObject& effect = world.CreateTemplate("Effect " + std::to_string(i));
         effect.AddComponent<EffectProbe>()->pool = i;
-        auto* pooler = world.CreateObject("Pooler " + std::to_string(i)).AddComponent<Tobrisk::ObjectPooling::ObjectPooler>();
+        auto* pooler =
+            world.CreateObject("Pooler " + std::to_string(i)).AddComponent<Tobrisk::ObjectPooling::ObjectPooler>();
         pooler->objectToPool.emplace_back(&effect);
         pools->objectPoolers.emplace_back(pooler);
     }
@@ -173,9 +176,7 @@ HairLevel::HairLevel() {
     player->SetActive(true);
 }
 
-HairLevel::~HairLevel() {
-    PlayerHairControl::OnHairLengthUpdate.Unsubscribe(this, &HairLevel::OnReach);
-}
+HairLevel::~HairLevel() { PlayerHairControl::OnHairLengthUpdate.Unsubscribe(this, &HairLevel::OnReach); }
 
 void HairLevel::OnReach(void* p_self, engine::Vector3 p_point) {
     auto* self = static_cast<HairLevel*>(p_self);

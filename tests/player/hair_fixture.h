@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "support/service_scope.h"
 #include "core/game_settings.h"
 #include "core/hair_color.h"
 #include "engine/audio/null_audio_device.h"
@@ -33,6 +32,7 @@
 #include "player/player_hair_control.h"
 #include "player/player_hair_cut_collider.h"
 #include "player/player_manager.h"
+#include "support/service_scope.h"
 
 namespace hair_test {
 

@@ -54,9 +54,7 @@ engine::Object* FieldWriter::ResolveReference(const nlohmann::json& p_value) {
     return it->second;
 }
 
-std::shared_ptr<engine::Asset> FieldWriter::LoadAsset(const std::string& p_path) {
-    Fail("no assets here: " + p_path);
-}
+std::shared_ptr<engine::Asset> FieldWriter::LoadAsset(const std::string& p_path) { Fail("no assets here: " + p_path); }
 
 // ---- EventRecorder --------------------------------------------------------------------------
 
@@ -132,7 +130,7 @@ std::size_t EventRecorder::Count(std::string_view p_name) const {
 namespace {
 
 std::shared_ptr<engine::AnimatorController> MakePlayerController(float p_swing, float p_hit, float p_end,
-                                                                  float p_length) {
+                                                                 float p_length) {
     auto idle = std::make_shared<engine::AnimationClip>("Idle", 1.0f, true);
     auto run = std::make_shared<engine::AnimationClip>("Run", 1.0f, true);
     auto whipClip = std::make_shared<engine::AnimationClip>("Whip", p_length);
@@ -150,12 +148,18 @@ std::shared_ptr<engine::AnimatorController> MakePlayerController(float p_swing, 
         .AddState("Run", run)
         .AddState("Whip", whipClip)
         .AddState("WhipCancel", cancel)
-        .AddAnyStateTransition("Whip").WhenTrigger("whip")
-        .AddAnyStateTransition("WhipCancel").WhenTrigger("whipCancel")
-        .AddTransition("Whip", "Idle_Anim").ExitTime(1.0f)
-        .AddTransition("WhipCancel", "Idle_Anim").ExitTime(1.0f)
-        .AddTransition("Idle_Anim", "Run").When("moving", true)
-        .AddTransition("Run", "Idle_Anim").When("moving", false)
+        .AddAnyStateTransition("Whip")
+        .WhenTrigger("whip")
+        .AddAnyStateTransition("WhipCancel")
+        .WhenTrigger("whipCancel")
+        .AddTransition("Whip", "Idle_Anim")
+        .ExitTime(1.0f)
+        .AddTransition("WhipCancel", "Idle_Anim")
+        .ExitTime(1.0f)
+        .AddTransition("Idle_Anim", "Run")
+        .When("moving", true)
+        .AddTransition("Run", "Idle_Anim")
+        .When("moving", false)
         .Build("player test controller");
 }
 
@@ -189,7 +193,8 @@ PlayerTest::PlayerTest() {
     world.CreateObject("ObjectPool").AddComponent<Tobrisk::ObjectPooling::ObjectPool>();
     SceneObject& pools = world.CreateObject("ObjectPoolManager");
     auto* manager = pools.AddComponent<Tobrisk::ObjectPooling::ObjectPoolManager>();
-    const char* effects[] = {"UI_CoinMini", "FX_Sparkle", "FX_WhipHit", "FX_CoinExpl", "FX_HairAffirm", "FX_WhipAffirm"};
+    const char* effects[] = {"UI_CoinMini", "FX_Sparkle",    "FX_WhipHit",
+                             "FX_CoinExpl", "FX_HairAffirm", "FX_WhipAffirm"};
     for (int i = 0; i < 6; ++i) {
         SceneObject& effect = world.CreateTemplate(effects[i]);
         effect.AddComponent<engine::ParticleEffect>();

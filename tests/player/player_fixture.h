@@ -58,7 +58,11 @@ public:
 
     void WatchAnimation(PlayerAnimation& p_animation, const engine::NullAudioDevice& p_audio);
     std::size_t Count(std::string_view p_name) const;
-    void Clear() { seen.clear(); frames.clear(); drags.clear(); }
+    void Clear() {
+        seen.clear();
+        frames.clear();
+        drags.clear();
+    }
     // Drops the drag handler, leaving OnInputDrag to the game's own subscribers.
     void StopWatchingDrags();
     // The frame of the first raise of `name`, or -1.
@@ -76,7 +80,10 @@ private:
     void Down() { Add("OnInputDown"); }
     void MoveStart() { Add("OnMoveStart"); }
     void Hold() { Add("OnInputHold"); }
-    void Drag(float p_value) { Add("OnInputDrag"); drags.push_back(p_value); }
+    void Drag(float p_value) {
+        Add("OnInputDrag");
+        drags.push_back(p_value);
+    }
     void Tap() { Add("OnInputTap"); }
     void Release() { Add("OnMoveInputRelease"); }
     void WhipStart() { Add("OnWhipStart"); }
@@ -117,7 +124,6 @@ public:
     static constexpr engine::Vector2 kCentre{540, 960};
 
 protected:
-
     PlayerTest();
     ~PlayerTest() override;
 

@@ -24,8 +24,8 @@ TEST_F(PlayerUIControlTest, PressHoldDragReleaseRaisesEventsInOrderAndMovesThePl
 
     Strings folded = rec.Folded();
     folded.resize(std::min<std::size_t>(folded.size(), 10));
-    EXPECT_EQ(folded, (Strings{"OnInputDown", "OnMoveStart", "OnInputHold", "OnInputDrag", "OnInputHold",
-                               "OnInputDrag", "OnInputHold", "OnInputTap", "OnWhipStart", "OnMoveInputRelease"}));
+    EXPECT_EQ(folded, (Strings{"OnInputDown", "OnMoveStart", "OnInputHold", "OnInputDrag", "OnInputHold", "OnInputDrag",
+                               "OnInputHold", "OnInputTap", "OnWhipStart", "OnMoveInputRelease"}));
 
     // The tap window of 0.2 s passes before the hold begins, and the first hold comes with it.
     const std::int64_t startFrame = rec.FirstFrameOf("OnMoveStart");

@@ -262,7 +262,8 @@ struct TutorialCase {
     std::vector<Beat> beats;
 };
 
-class InGameUIControllerTutorialTest : public InGameUIControllerTest, public ::testing::WithParamInterface<TutorialCase> {};
+class InGameUIControllerTutorialTest : public InGameUIControllerTest,
+                                       public ::testing::WithParamInterface<TutorialCase> {};
 
 TEST_P(InGameUIControllerTutorialTest, TextsFollowTheTriggerKnockOutsAndTheirDuration) {
     CreateHud();
@@ -276,7 +277,8 @@ TEST_P(InGameUIControllerTutorialTest, TextsFollowTheTriggerKnockOutsAndTheirDur
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(InGameUIControllerTutorialTest, InGameUIControllerTutorialTest,
+INSTANTIATE_TEST_SUITE_P(
+    InGameUIControllerTutorialTest, InGameUIControllerTutorialTest,
     ::testing::Values(
         TutorialCase{"HoldTextGoesAfterFiveSeconds",
                      {{0, Act::Check, true, false}, {4.9, Act::Check, true, false}, {5.1, Act::Check, false, false}}},

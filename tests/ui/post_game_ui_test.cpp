@@ -78,7 +78,8 @@ struct Outcome {
     const char* key;
 };
 
-class PostGameUIControllerOutcomeTest : public PostGameUIControllerTest, public ::testing::WithParamInterface<Outcome> {};
+class PostGameUIControllerOutcomeTest : public PostGameUIControllerTest,
+                                        public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(PostGameUIControllerOutcomeTest, TheEndOfTheRunShowsTheScreenReportsOnceThenShowsTheSplash) {
     ASSERT_NE(screen, nullptr);
@@ -119,7 +120,8 @@ TEST_F(PostGameUIControllerTest, AnEndReportedTwiceLeavesBothSplashesShown) {
     EXPECT_EQ(Reports("MissionFailed").size(), 1u);
 }
 
-class PostGameUIControllerButtonTest : public PostGameUIControllerTest, public ::testing::WithParamInterface<const char*> {
+class PostGameUIControllerButtonTest : public PostGameUIControllerTest,
+                                       public ::testing::WithParamInterface<const char*> {
 protected:
     engine::Button& Pressed() {
         return std::string(GetParam()) == "Restart" ? *screen->RestartButton : *screen->NextLevelButton;
@@ -170,7 +172,8 @@ TEST_P(PostGameUIControllerButtonTest, ReportsOneStartThenRestartsTheMusicThenRe
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(PostGameUIControllerButtonTest, PostGameUIControllerButtonTest, ::testing::Values("Restart", "NextLevel"),
+INSTANTIATE_TEST_SUITE_P(PostGameUIControllerButtonTest, PostGameUIControllerButtonTest,
+                         ::testing::Values("Restart", "NextLevel"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(PostGameUIControllerTest, WithoutAnalyticsTheEndAndTheButtonsStillWorkAndSayWhatIsMissing) {

@@ -108,8 +108,8 @@ protected:
         engine::SceneObject& pools = world.CreateObject("Pools");
         pools.SetActive(false);
         poolManager = pools.AddComponent<Tobrisk::ObjectPooling::ObjectPoolManager>();
-        auto* coinPooler = world.CreateObject("Coin Pooler", &pools.transform())
-                               .AddComponent<Tobrisk::ObjectPooling::ObjectPooler>();
+        auto* coinPooler =
+            world.CreateObject("Coin Pooler", &pools.transform()).AddComponent<Tobrisk::ObjectPooling::ObjectPooler>();
         coinPooler->objectToPool = {coinTemplate};
         poolManager->objectPoolers = {coinPooler};
         pools.SetActive(true);

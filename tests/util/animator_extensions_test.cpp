@@ -31,8 +31,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AnimatorExtensionsTest, AddEventToAnimClipEndAddsOneEventAtNinetySevenPercent)
-{
+TEST_F(AnimatorExtensionsTest, AddEventToAnimClipEndAddsOneEventAtNinetySevenPercent) {
     AnimatorExtensions::AddEventToAnimClipEnd(*controller, "Whip_Start", "OnWhipAnimEnd", "left");
     AnimatorExtensions::AddEventToAnimClipEnd(*controller, "Whip_Start", "OnWhipAnimEnd", "left");
     ASSERT_EQ(whipStart->events().size(), 1u);
@@ -51,16 +50,14 @@ TEST_F(AnimatorExtensionsTest, AddEventToAnimClipEndAddsOneEventAtNinetySevenPer
     EXPECT_TRUE(whipEnd->events().empty());
 }
 
-TEST_F(AnimatorExtensionsTest, AddEventToAnimClipEndReachesEveryUserOfTheSharedClip)
-{
+TEST_F(AnimatorExtensionsTest, AddEventToAnimClipEndReachesEveryUserOfTheSharedClip) {
     const auto other = AnimatorController::Builder("Enemy").AddState("Swing", whipStart).Build("enemy controller");
     AnimatorExtensions::AddEventToAnimClipEnd(*other, "Whip_Start", "OnSwingEnd");
     AnimatorExtensions::AddEventToAnimClipEnd(*controller, "Whip_Start", "OnSwingEnd");
     EXPECT_EQ(controller->clips()[1]->events().size(), 1u);
 }
 
-TEST_F(AnimatorExtensionsTest, AddEventToAnimClipEndWarnsAboutAMissingClipAndAddsNothing)
-{
+TEST_F(AnimatorExtensionsTest, AddEventToAnimClipEndWarnsAboutAMissingClipAndAddsNothing) {
     engine::LogCapture log;
     for (const char* name : {"Jump", "whip_start", "Whip"}) {
         AnimatorExtensions::AddEventToAnimClipEnd(*controller, name, "OnEnd");
@@ -75,8 +72,7 @@ TEST_F(AnimatorExtensionsTest, AddEventToAnimClipEndWarnsAboutAMissingClipAndAdd
     }
 }
 
-TEST_F(AnimatorExtensionsTest, AnimatorFormsUseTheAnimatorsController)
-{
+TEST_F(AnimatorExtensionsTest, AnimatorFormsUseTheAnimatorsController) {
     engine::World world;
     world.CreateScene("S");
     auto* animator = world.CreateObject("Player").AddComponent<engine::Animator>();
@@ -91,16 +87,14 @@ TEST_F(AnimatorExtensionsTest, AnimatorFormsUseTheAnimatorsController)
     EXPECT_EQ(AnimatorExtensions::FindAnimClipName(*animator, "End"), "Whip_End");
 }
 
-TEST_F(AnimatorExtensionsTest, FindAnimClipNameGivesTheFirstClipContainingTheText)
-{
-    struct Case { const char* substr; std::optional<std::string> expected; };
+TEST_F(AnimatorExtensionsTest, FindAnimClipNameGivesTheFirstClipContainingTheText) {
+    struct Case {
+        const char* substr;
+        std::optional<std::string> expected;
+    };
     const Case cases[] = {
-        {"Whip", "Whip_Start"},
-        {"End", "Whip_End"},
-        {"le", "Idle"},
-        {"", "Idle"},
-        {"whip", std::nullopt},
-        {"Whip_Start_", std::nullopt},
+        {"Whip", "Whip_Start"}, {"End", "Whip_End"},    {"le", "Idle"},
+        {"", "Idle"},           {"whip", std::nullopt}, {"Whip_Start_", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AnimatorExtensions::FindAnimClipName(*controller, c.substr), c.expected) << '"' << c.substr << '"';

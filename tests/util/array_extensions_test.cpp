@@ -29,8 +29,7 @@ protected:
     engine::LogCapture m_log;
 };
 
-std::vector<int> Iota(int count)
-{
+std::vector<int> Iota(int count) {
     std::vector<int> values(static_cast<std::size_t>(count));
     std::iota(values.begin(), values.end(), 0);
     return values;
@@ -38,8 +37,7 @@ std::vector<int> Iota(int count)
 
 }  // namespace
 
-TEST_F(ArrayExtensionsTest, GetRandomPicksTheDrawnIndex)
-{
+TEST_F(ArrayExtensionsTest, GetRandomPicksTheDrawnIndex) {
     const std::vector<int> list = {10, 20, 30, 40, 50};
     const int array[] = {1, 2, 3};
     for (int round = 0; round < 20; ++round) {
@@ -53,24 +51,26 @@ TEST_F(ArrayExtensionsTest, GetRandomPicksTheDrawnIndex)
     }
 }
 
-TEST_F(ArrayExtensionsTest, GetRandomOfNothingDrawsNoNumber)
-{
+TEST_F(ArrayExtensionsTest, GetRandomOfNothingDrawsNoNumber) {
     const engine::RandomState before = Random::GetState();
     EXPECT_EQ(ArrayExtensions::GetRandom(std::vector<std::string>{}), "");
     EXPECT_EQ(ArrayExtensions::GetRandom(std::span<const int>{}), 0);
     EXPECT_EQ(Random::GetState(), before);
 }
 
-TEST_F(ArrayExtensionsTest, IndexChecksAcceptExactlyZeroToCountMinusOne)
-{
+TEST_F(ArrayExtensionsTest, IndexChecksAcceptExactlyZeroToCountMinusOne) {
     const std::vector<int> list = {7, 8, 9};
     const std::array<int, 3> array = {7, 8, 9};
-    struct Case { int index; bool valid; };
+    struct Case {
+        int index;
+        bool valid;
+    };
     const Case cases[] = {{-1, false}, {0, true}, {2, true}, {3, false}, {1000, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(ArrayExtensions::IsIndexValid(list, c.index), c.valid) << c.index;
         EXPECT_EQ(ArrayExtensions::IsIndexValid(std::span(array), c.index), c.valid) << c.index;
-        EXPECT_EQ(ArrayExtensions::ElementAtOrDefault(list, c.index), c.valid ? list[static_cast<std::size_t>(c.index)] : 0)
+        EXPECT_EQ(ArrayExtensions::ElementAtOrDefault(list, c.index),
+                  c.valid ? list[static_cast<std::size_t>(c.index)] : 0)
             << c.index;
         EXPECT_EQ(ArrayExtensions::ElementAtOrDefault(std::span(array), c.index),
                   c.valid ? array[static_cast<std::size_t>(c.index)] : 0)
@@ -79,8 +79,7 @@ TEST_F(ArrayExtensionsTest, IndexChecksAcceptExactlyZeroToCountMinusOne)
     EXPECT_FALSE(ArrayExtensions::IsIndexValid(std::vector<int>{}, 0));
 }
 
-TEST_F(ArrayExtensionsTest, OrDefaultAccessorsTreatAbsentAndEmptyAlike)
-{
+TEST_F(ArrayExtensionsTest, OrDefaultAccessorsTreatAbsentAndEmptyAlike) {
     const std::vector<std::string>* absent = nullptr;
     const std::vector<std::string> empty;
     const std::vector<std::string> one = {"only"};
@@ -111,16 +110,14 @@ TEST_F(ArrayExtensionsTest, OrDefaultAccessorsTreatAbsentAndEmptyAlike)
     EXPECT_TRUE(m_log.records().empty());
 }
 
-TEST_F(ArrayExtensionsTest, GetFirstAndGetLastReadTheEnds)
-{
+TEST_F(ArrayExtensionsTest, GetFirstAndGetLastReadTheEnds) {
     const std::vector<int> list = {3, 4, 5};
     EXPECT_EQ(ArrayExtensions::GetFirst(list), 3);
     EXPECT_EQ(ArrayExtensions::GetLast(list), 5);
     EXPECT_TRUE(m_log.records().empty());
 }
 
-TEST_F(ArrayExtensionsTest, GetFirstAndGetLastOfAnEmptyListLogAnErrorAndGiveTheDefault)
-{
+TEST_F(ArrayExtensionsTest, GetFirstAndGetLastOfAnEmptyListLogAnErrorAndGiveTheDefault) {
     const std::vector<std::string> empty;
     EXPECT_EQ(ArrayExtensions::GetFirst(empty), "");
     EXPECT_EQ(ArrayExtensions::GetLast(empty), "");
@@ -129,15 +126,13 @@ TEST_F(ArrayExtensionsTest, GetFirstAndGetLastOfAnEmptyListLogAnErrorAndGiveTheD
     EXPECT_TRUE(m_log.Contains("GetLast"));
 }
 
-TEST_F(ArrayExtensionsTest, ResizeAppendsDefaultsOrDropsFromTheEnd)
-{
-    struct Case { int size; std::vector<int> expected; };
+TEST_F(ArrayExtensionsTest, ResizeAppendsDefaultsOrDropsFromTheEnd) {
+    struct Case {
+        int size;
+        std::vector<int> expected;
+    };
     const Case cases[] = {
-        {5, {1, 2, 3, 0, 0}},
-        {1, {1}},
-        {3, {1, 2, 3}},
-        {0, {}},
-        {-4, {}},
+        {5, {1, 2, 3, 0, 0}}, {1, {1}}, {3, {1, 2, 3}}, {0, {}}, {-4, {}},
     };
     for (const Case& c : cases) {
         std::vector<int> list = {1, 2, 3};
@@ -146,8 +141,7 @@ TEST_F(ArrayExtensionsTest, ResizeAppendsDefaultsOrDropsFromTheEnd)
     }
 }
 
-TEST_F(ArrayExtensionsTest, ShuffleSwapsEachPositionWithADrawFromItOnwards)
-{
+TEST_F(ArrayExtensionsTest, ShuffleSwapsEachPositionWithADrawFromItOnwards) {
     const std::vector<int> original = Iota(10);
 
     // The same draws, made by hand: j from Range(i, count) for each i in order.
@@ -166,8 +160,7 @@ TEST_F(ArrayExtensionsTest, ShuffleSwapsEachPositionWithADrawFromItOnwards)
     EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), original.begin()));
 }
 
-TEST_F(ArrayExtensionsTest, ShuffleIsTheSameForTheSameSeedAndDiffersAcrossSeeds)
-{
+TEST_F(ArrayExtensionsTest, ShuffleIsTheSameForTheSameSeedAndDiffersAcrossSeeds) {
     const auto shuffledWith = [](uint64_t seed) {
         Random::InitState(seed);
         std::vector<int> list = Iota(12);

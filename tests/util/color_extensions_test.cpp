@@ -5,15 +5,16 @@
 using engine::Color;
 using engine::Color32;
 
-TEST(ColorExtensions, WithAlphaKeepsTheOtherChannels)
-{
+TEST(ColorExtensions, WithAlphaKeepsTheOtherChannels) {
     EXPECT_EQ(ColorExtensions::WithAlpha(Color(0.1f, 0.2f, 0.3f, 1.0f), 0.5f), Color(0.1f, 0.2f, 0.3f, 0.5f));
     EXPECT_EQ(ColorExtensions::WithAlpha(Color(1, 1, 1, 0), 1.0f), Color(1, 1, 1, 1));
 }
 
-TEST(ColorExtensions, ToHexWritesTwoUpperCaseDigitsPerByteInRgbaOrder)
-{
-    struct Case { Color32 color; const char* expected; };
+TEST(ColorExtensions, ToHexWritesTwoUpperCaseDigitsPerByteInRgbaOrder) {
+    struct Case {
+        Color32 color;
+        const char* expected;
+    };
     const Case cases[] = {
         {{255, 128, 0, 255}, "FF8000FF"},
         {{0, 0, 0, 0}, "00000000"},

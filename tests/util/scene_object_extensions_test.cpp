@@ -28,12 +28,10 @@ class SceneObjectExtensionsTest : public ::testing::Test {
 protected:
     SceneObjectExtensionsTest() { world.CreateScene("S"); }
 
-    SceneObject& Child(SceneObject& parent, std::string name)
-    {
+    SceneObject& Child(SceneObject& parent, std::string name) {
         return world.CreateObject(std::move(name), &parent.transform());
     }
-    std::vector<bool> ActiveFlags(const SceneObject& parent) const
-    {
+    std::vector<bool> ActiveFlags(const SceneObject& parent) const {
         std::vector<bool> flags;
         for (const engine::Transform* child : parent.transform().children()) {
             flags.push_back(child->sceneObject().activeSelf());
@@ -46,15 +44,14 @@ protected:
 
 }  // namespace
 
-TEST_F(SceneObjectExtensionsTest, ResizeChildrenGrowsFromTheTemplateAndActivatesOrDestroysTheRest)
-{
+TEST_F(SceneObjectExtensionsTest, ResizeChildrenGrowsFromTheTemplateAndActivatesOrDestroysTheRest) {
     struct Case {
         int initial;
         int count;
         bool destroy;
         bool templateActive;
-        std::vector<bool> activeNow;    // right after the call
-        std::vector<bool> afterFrame;   // children left once the frame has ended
+        std::vector<bool> activeNow;   // right after the call
+        std::vector<bool> afterFrame;  // children left once the frame has ended
     };
     const Case cases[] = {
         {2, 5, false, true, {true, true, true, true, true}, {true, true, true, true, true}},
@@ -108,8 +105,7 @@ TEST_F(SceneObjectExtensionsTest, ResizeChildrenGrowsFromTheTemplateAndActivates
     }
 }
 
-TEST_F(SceneObjectExtensionsTest, SetChildExclusiveActiveMatchesWholeNamesOnly)
-{
+TEST_F(SceneObjectExtensionsTest, SetChildExclusiveActiveMatchesWholeNamesOnly) {
     SceneObject& menu = world.CreateObject("Menu");
     Child(menu, "Start");
     Child(menu, "Settings").SetActive(false);
@@ -126,8 +122,7 @@ TEST_F(SceneObjectExtensionsTest, SetChildExclusiveActiveMatchesWholeNamesOnly)
     }
 }
 
-TEST_F(SceneObjectExtensionsTest, SetChildActiveFollowsAPathAndIgnoresUnknownOnes)
-{
+TEST_F(SceneObjectExtensionsTest, SetChildActiveFollowsAPathAndIgnoresUnknownOnes) {
     SceneObject& body = world.CreateObject("Body");
     SceneObject& arms = Child(body, "Arms");
     SceneObject& left = Child(arms, "Left");
@@ -150,8 +145,7 @@ TEST_F(SceneObjectExtensionsTest, SetChildActiveFollowsAPathAndIgnoresUnknownOne
     EXPECT_TRUE(left.activeSelf());
 }
 
-TEST_F(SceneObjectExtensionsTest, DestroyChildrenRemovesEveryDirectChildAtTheEndOfTheFrame)
-{
+TEST_F(SceneObjectExtensionsTest, DestroyChildrenRemovesEveryDirectChildAtTheEndOfTheFrame) {
     SceneObject& rack = world.CreateObject("Rack");
     Ref<SceneObject> a(&Child(rack, "A"));
     Child(*a, "Grandchild");
@@ -165,8 +159,7 @@ TEST_F(SceneObjectExtensionsTest, DestroyChildrenRemovesEveryDirectChildAtTheEnd
     EXPECT_FALSE(b);
 }
 
-TEST_F(SceneObjectExtensionsTest, MoveToLayerAndSetLayerRecursivelyReachEveryDescendant)
-{
+TEST_F(SceneObjectExtensionsTest, MoveToLayerAndSetLayerRecursivelyReachEveryDescendant) {
     SceneObject& root = world.CreateObject("Root");
     SceneObject& hidden = Child(root, "Hidden");
     hidden.SetActive(false);
@@ -185,8 +178,7 @@ TEST_F(SceneObjectExtensionsTest, MoveToLayerAndSetLayerRecursivelyReachEveryDes
     EXPECT_EQ(deep.layer(), 3);
 }
 
-TEST_F(SceneObjectExtensionsTest, GetOrCreateComponentAddsOnlyWhenMissing)
-{
+TEST_F(SceneObjectExtensionsTest, GetOrCreateComponentAddsOnlyWhenMissing) {
     SceneObject& o = world.CreateObject("O");
     Badge* made = SceneObjectExtensions::GetOrCreateComponent<Badge>(o);
     ASSERT_NE(made, nullptr);
@@ -194,8 +186,7 @@ TEST_F(SceneObjectExtensionsTest, GetOrCreateComponentAddsOnlyWhenMissing)
     EXPECT_EQ(o.components().size(), 2u);  // the transform and one badge
 }
 
-TEST_F(SceneObjectExtensionsTest, FindOrCreateFindsActiveObjectsByNameOrPathElseMakesARoot)
-{
+TEST_F(SceneObjectExtensionsTest, FindOrCreateFindsActiveObjectsByNameOrPathElseMakesARoot) {
     SceneObject& level = world.CreateObject("Level");
     SceneObject& enemies = Child(level, "Enemies");
     Child(level, "Sleeping").SetActive(false);

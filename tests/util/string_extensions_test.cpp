@@ -4,28 +4,25 @@
 
 #include "util/string_extensions.h"
 
-TEST(StringExtensionsMultiply, RepeatsAndTreatsNonPositiveCountsAsZero)
-{
-    struct Case { const char16_t* source; int multiplier; const char16_t* expected; };
+TEST(StringExtensionsMultiply, RepeatsAndTreatsNonPositiveCountsAsZero) {
+    struct Case {
+        const char16_t* source;
+        int multiplier;
+        const char16_t* expected;
+    };
     const Case cases[] = {
-        {u"ab", 3, u"ababab"},
-        {u"ab", 1, u"ab"},
-        {u"ab", 0, u""},
-        {u"ab", -2, u""},
-        {u"", 5, u""},
-        {u"\u00E9-", 2, u"\u00E9-\u00E9-"},
+        {u"ab", 3, u"ababab"}, {u"ab", 1, u"ab"}, {u"ab", 0, u""},
+        {u"ab", -2, u""},      {u"", 5, u""},     {u"\u00E9-", 2, u"\u00E9-\u00E9-"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StringExtensions::Multiply(c.source, c.multiplier), c.expected) << "multiplier " << c.multiplier;
     }
 }
 
-TEST(StringExtensionsRemoveWhitespace, RemovesEveryUnicodeWhiteSpaceUnitAndNothingElse)
-{
+TEST(StringExtensionsRemoveWhitespace, RemovesEveryUnicodeWhiteSpaceUnitAndNothingElse) {
     const char16_t whiteSpace[] = {
-        0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680,
-        0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A,
-        0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
+        0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+        0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
     };
     for (const char16_t unit : whiteSpace) {
         const std::u16string text = std::u16string(u"a") + unit + u"b";
@@ -41,9 +38,11 @@ TEST(StringExtensionsRemoveWhitespace, RemovesEveryUnicodeWhiteSpaceUnitAndNothi
     EXPECT_EQ(StringExtensions::RemoveWhitespace(u""), u"");
 }
 
-TEST(StringExtensionsRemoveSingleLineComments, CutsAtTheFirstSlashOnceASecondFollows)
-{
-    struct Case { const char16_t* text; const char16_t* expected; };
+TEST(StringExtensionsRemoveSingleLineComments, CutsAtTheFirstSlashOnceASecondFollows) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* expected;
+    };
     const Case cases[] = {
         {u"x = 1; // set", u"x = 1; "},
         {u"a/b/c", u"a"},
@@ -60,9 +59,14 @@ TEST(StringExtensionsRemoveSingleLineComments, CutsAtTheFirstSlashOnceASecondFol
     }
 }
 
-TEST(StringExtensionsReplaceAt, RemovesUpToLengthNeverPastTheEndAndInserts)
-{
-    struct Case { const char16_t* str; int index; int length; const char16_t* replace; const char16_t* expected; };
+TEST(StringExtensionsReplaceAt, RemovesUpToLengthNeverPastTheEndAndInserts) {
+    struct Case {
+        const char16_t* str;
+        int index;
+        int length;
+        const char16_t* replace;
+        const char16_t* expected;
+    };
     const Case cases[] = {
         {u"abcdef", 4, 10, u"XY", u"abcdXY"},
         {u"abcdef", 1, 2, u"Z", u"aZdef"},

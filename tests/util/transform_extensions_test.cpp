@@ -16,8 +16,7 @@ namespace {
 
 class TransformExtensionsTest : public ::testing::Test {
 protected:
-    TransformExtensionsTest()
-    {
+    TransformExtensionsTest() {
         world.CreateScene("S");
         level = &world.CreateObject("Level").transform();
         enemies = &world.CreateObject("Enemies", level).transform();
@@ -25,8 +24,7 @@ protected:
         other = &world.CreateObject("Other").transform();
     }
 
-    Transform& At(Vector3 position)
-    {
+    Transform& At(Vector3 position) {
         Transform& t = world.CreateObject("Marker").transform();
         t.SetPosition(position);
         return t;
@@ -41,9 +39,12 @@ protected:
 
 }  // namespace
 
-TEST_F(TransformExtensionsTest, GetScenePathNamesEveryLevelUpToTheRootOrTheTerminator)
-{
-    struct Case { const Transform* source; const Transform* terminate; const char* expected; };
+TEST_F(TransformExtensionsTest, GetScenePathNamesEveryLevelUpToTheRootOrTheTerminator) {
+    struct Case {
+        const Transform* source;
+        const Transform* terminate;
+        const char* expected;
+    };
     const Case cases[] = {
         {level, nullptr, "/Level"},
         {enemy, nullptr, "/Level/Enemies/Enemy 1"},
@@ -57,8 +58,7 @@ TEST_F(TransformExtensionsTest, GetScenePathNamesEveryLevelUpToTheRootOrTheTermi
     }
 }
 
-TEST_F(TransformExtensionsTest, FindClosestGivesTheNearestWithItsSquaredDistance)
-{
+TEST_F(TransformExtensionsTest, FindClosestGivesTheNearestWithItsSquaredDistance) {
     Transform& far = At(Vector3(0, 0, 10));
     Transform& near = At(Vector3(3, 4, 0));
     other->SetPosition(Vector3(0, 0, 0));
@@ -69,8 +69,7 @@ TEST_F(TransformExtensionsTest, FindClosestGivesTheNearestWithItsSquaredDistance
     EXPECT_EQ(distance, 25.0f) << "squared, not 5";
 }
 
-TEST_F(TransformExtensionsTest, FindClosestKeepsTheEarlierOfTwoEquallyNearElements)
-{
+TEST_F(TransformExtensionsTest, FindClosestKeepsTheEarlierOfTwoEquallyNearElements) {
     Transform& east = At(Vector3(2, 0, 0));
     Transform& west = At(Vector3(-2, 0, 0));
     other->SetPosition(Vector3(0, 0, 0));
@@ -80,8 +79,7 @@ TEST_F(TransformExtensionsTest, FindClosestKeepsTheEarlierOfTwoEquallyNearElemen
     EXPECT_EQ(distance, 4.0f);
 }
 
-TEST_F(TransformExtensionsTest, FindClosestOfNothingGivesNullAndTheLargestFloat)
-{
+TEST_F(TransformExtensionsTest, FindClosestOfNothingGivesNullAndTheLargestFloat) {
     float distance = 0.0f;
     EXPECT_EQ(TransformExtensions::FindClosest(*other, std::vector<Transform*>{}, distance), nullptr);
     EXPECT_EQ(distance, 3.4028235e38f);
@@ -95,15 +93,15 @@ TEST_F(TransformExtensionsTest, FindClosestOfNothingGivesNullAndTheLargestFloat)
     EXPECT_EQ(distance, std::numeric_limits<float>::max());
 }
 
-TEST_F(TransformExtensionsTest, FindClosestTakesHandlesAndSkipsDestroyedOnes)
-{
+TEST_F(TransformExtensionsTest, FindClosestTakesHandlesAndSkipsDestroyedOnes) {
     other->SetPosition(Vector3(0, 0, 0));
     Ref<Transform> nearest(&At(Vector3(1, 0, 0)));
     Ref<Transform> next(&At(Vector3(0, 3, 0)));
     world.DestroyImmediate(nearest->sceneObject());
 
     float distance = 0.0f;
-    const Ref<Transform> found = TransformExtensions::FindClosest(*other, std::vector<Ref<Transform>>{nearest, next}, distance);
+    const Ref<Transform> found =
+        TransformExtensions::FindClosest(*other, std::vector<Ref<Transform>>{nearest, next}, distance);
     EXPECT_EQ(found, next);
     EXPECT_EQ(distance, 9.0f);
 }

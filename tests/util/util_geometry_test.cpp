@@ -10,8 +10,7 @@ using engine::Vector3;
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, const char* what)
-{
+void ExpectNear(Vector3 actual, Vector3 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
@@ -19,8 +18,7 @@ void ExpectNear(Vector3 actual, Vector3 expected, const char* what)
 
 }  // namespace
 
-TEST(UtilRandomPosition, LerpsEachAxisWithThreeUnitDrawsInOrder)
-{
+TEST(UtilRandomPosition, LerpsEachAxisWithThreeUnitDrawsInOrder) {
     const Bounds box(Vector3(1.0f, 2.0f, 3.0f), Vector3(2.0f, 4.0f, 6.0f));  // min (0, 0, 0), max (2, 4, 6)
     for (uint64_t seed = 1; seed <= 10; ++seed) {
         engine::Random::InitState(seed);
@@ -37,9 +35,11 @@ TEST(UtilRandomPosition, LerpsEachAxisWithThreeUnitDrawsInOrder)
     }
 }
 
-TEST(UtilNearestPoint, InfiniteLineProjectsOntoTheLineWhateverTheDirectionLength)
-{
-    struct Case { Vector3 linePnt, lineDir, pnt, expected; const char* what; };
+TEST(UtilNearestPoint, InfiniteLineProjectsOntoTheLineWhateverTheDirectionLength) {
+    struct Case {
+        Vector3 linePnt, lineDir, pnt, expected;
+        const char* what;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 5}, {3, 4, 2}, {0, 0, 2}, "long direction"},
         {{1, 1, 0}, {-2, 0, 0}, {-7, 3, 0}, {-7, 1, 0}, "beyond the point, reversed direction"},
@@ -50,9 +50,12 @@ TEST(UtilNearestPoint, InfiniteLineProjectsOntoTheLineWhateverTheDirectionLength
     }
 }
 
-TEST(UtilNearestPoint, FiniteLineClampsToTheSegmentAndReportsTheFractionAlongIt)
-{
-    struct Case { Vector3 start, end, pnt, nearest; float along; const char* what; };
+TEST(UtilNearestPoint, FiniteLineClampsToTheSegmentAndReportsTheFractionAlongIt) {
+    struct Case {
+        Vector3 start, end, pnt, nearest;
+        float along;
+        const char* what;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {10, 0, 0}, {5, 3, 0}, {5, 0, 0}, 0.5f, "inside"},
         {{0, 0, 0}, {10, 0, 0}, {15, 1, 0}, {10, 0, 0}, 1.0f, "beyond end"},
@@ -67,8 +70,7 @@ TEST(UtilNearestPoint, FiniteLineClampsToTheSegmentAndReportsTheFractionAlongIt)
     }
 }
 
-TEST(UtilCreateRay, StartsAtThePositionWithAUnitDirection)
-{
+TEST(UtilCreateRay, StartsAtThePositionWithAUnitDirection) {
     const engine::Ray ray = Util::CreateRay(Vector3(1, 1, 1), Vector3(1, 1, 4));
     EXPECT_EQ(ray.origin, Vector3(1, 1, 1));
     ExpectNear(ray.direction, Vector3(0, 0, 1), "direction");

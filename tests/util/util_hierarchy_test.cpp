@@ -31,8 +31,7 @@ public:
     void OnLevelStart(std::string argument) { g_heard.push_back(sceneObject().name() + ":" + argument); }
 };
 ENGINE_DEFINE_COMPONENT(Listener, "UtilTests.Listener")
-void Listener::Reflect(engine::TypeBuilder<Listener>& type)
-{
+void Listener::Reflect(engine::TypeBuilder<Listener>& type) {
     type.methods.add("OnLevelStart", &Listener::OnLevelStart);
 }
 
@@ -60,12 +59,10 @@ class UtilHierarchyTest : public ::testing::Test {
 protected:
     UtilHierarchyTest() { g_heard.clear(); }
 
-    SceneObject& Make(std::string name, SceneObject* parent = nullptr)
-    {
+    SceneObject& Make(std::string name, SceneObject* parent = nullptr) {
         return world.CreateObject(std::move(name), parent ? &parent->transform() : nullptr);
     }
-    std::vector<std::string> Names(auto&& objects)
-    {
+    std::vector<std::string> Names(auto&& objects) {
         std::vector<std::string> names;
         for (auto* o : objects) {
             names.push_back(o->name());
@@ -81,16 +78,17 @@ protected:
 // Listed out of value order on purpose.
 template <>
 struct EnumNames<Pickup> {
-    static constexpr EnumEntry<Pickup> entries[] = {
-        {"Coin", Pickup::Coin}, {"Gem", Pickup::Gem}, {"Scissors", Pickup::Scissors}, {"Magnet", Pickup::Magnet}};
+    static constexpr EnumEntry<Pickup> entries[] = {{"Coin", Pickup::Coin},
+                                                    {"Gem", Pickup::Gem},
+                                                    {"Scissors", Pickup::Scissors},
+                                                    {"Magnet", Pickup::Magnet}};
 };
 
 static_assert(std::ranges::input_range<Util::RootSceneObjects> && std::ranges::view<Util::RootSceneObjects>);
 static_assert(std::ranges::input_range<Util::ObjectsOfType<Breakable>> &&
               std::ranges::view<Util::ObjectsOfType<Breakable>>);
 
-TEST_F(UtilHierarchyTest, BroadcastReachesActiveRootsAndDescendantsButNotTheEventSystem)
-{
+TEST_F(UtilHierarchyTest, BroadcastReachesActiveRootsAndDescendantsButNotTheEventSystem) {
     world.CreateScene("Level");
     SceneObject& player = Make("Player");
     player.AddComponent<Listener>();
@@ -111,12 +109,10 @@ TEST_F(UtilHierarchyTest, BroadcastReachesActiveRootsAndDescendantsButNotTheEven
     world.MarkSurviveSceneLoad(keeper);
 
     Util::BroadcastAllSceneObjects("OnLevelStart", std::string("go"));
-    EXPECT_EQ(g_heard,
-              (std::vector<std::string>{"Player:go", "Hand:go", "EventSystems:go", "Door:go", "Keeper:go"}));
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"Player:go", "Hand:go", "EventSystems:go", "Door:go", "Keeper:go"}));
 }
 
-TEST_F(UtilHierarchyTest, BroadcastReportsMissingReceiversOnlyWhenAskedTo)
-{
+TEST_F(UtilHierarchyTest, BroadcastReportsMissingReceiversOnlyWhenAskedTo) {
     world.CreateScene("Level");
     Make("Empty");
     Make("EventSystem");  // skipped, so never reported either
@@ -131,8 +127,7 @@ TEST_F(UtilHierarchyTest, BroadcastReportsMissingReceiversOnlyWhenAskedTo)
     EXPECT_EQ(log.records()[0].context, "Empty");
 }
 
-TEST_F(UtilHierarchyTest, GetAllChildSceneObjectsWithTagWalksDepthFirstParentsFirst)
-{
+TEST_F(UtilHierarchyTest, GetAllChildSceneObjectsWithTagWalksDepthFirstParentsFirst) {
     world.CreateScene("Level");
     SceneObject& root = Make("Root");
     SceneObject& a = Make("A", &root);
@@ -147,8 +142,7 @@ TEST_F(UtilHierarchyTest, GetAllChildSceneObjectsWithTagWalksDepthFirstParentsFi
     EXPECT_EQ(found, (std::vector<SceneObject*>{&a, &root, &a1, &b}));
 }
 
-TEST_F(UtilHierarchyTest, CopyTransformHierarchyCopiesLocalValuesDownMatchingTrees)
-{
+TEST_F(UtilHierarchyTest, CopyTransformHierarchyCopiesLocalValuesDownMatchingTrees) {
     world.CreateScene("Level");
     SceneObject& from = Make("Rig");
     SceneObject& arm = Make("Arm", &from);
@@ -170,8 +164,7 @@ TEST_F(UtilHierarchyTest, CopyTransformHierarchyCopiesLocalValuesDownMatchingTre
     EXPECT_EQ(toHand.transform().localScale(), Vector3(2, 3, 4));
 }
 
-TEST_F(UtilHierarchyTest, CopyTransformHierarchyStopsWhereChildCountsDiffer)
-{
+TEST_F(UtilHierarchyTest, CopyTransformHierarchyStopsWhereChildCountsDiffer) {
     world.CreateScene("Level");
     SceneObject& from = Make("Rig");
     Make("A", &from).transform().SetLocalPosition(Vector3(5, 5, 5));
@@ -204,8 +197,7 @@ TEST_F(UtilHierarchyTest, CopyTransformHierarchyStopsWhereChildCountsDiffer)
               "Aborting copy (A): Child count for each transform must match when copying hierarchy.");
 }
 
-TEST_F(UtilHierarchyTest, PrintSceneHierarchyCountsActiveTransformsAndIndentsTwoSpacesPerLevel)
-{
+TEST_F(UtilHierarchyTest, PrintSceneHierarchyCountsActiveTransformsAndIndentsTwoSpacesPerLevel) {
     world.CreateScene("Level");
     SceneObject& level = Make("Level");
     SceneObject& enemies = Make("Enemies", &level);
@@ -227,24 +219,24 @@ TEST_F(UtilHierarchyTest, PrintSceneHierarchyCountsActiveTransformsAndIndentsTwo
               "Caf\xC3\xA9\n");
 }
 
-TEST_F(UtilHierarchyTest, PrintTransformHierarchyAppendsUtf16TextAtTheGivenIndentation)
-{
+TEST_F(UtilHierarchyTest, PrintTransformHierarchyAppendsUtf16TextAtTheGivenIndentation) {
     world.CreateScene("Level");
-    SceneObject& root = Make("Fl\xC3\xBC"
-                             "gel");
+    SceneObject& root = Make(
+        "Fl\xC3\xBC"
+        "gel");
     Make("\xF0\x9F\x90\x8D", &root);  // outside the basic plane: a surrogate pair
     Make("Bad\xFF", &root);           // not UTF-8: the byte becomes U+FFFD
 
     std::u16string text = u"> ";
     Util::PrintTransformHierarchy(root.transform(), 2, text);
-    EXPECT_EQ(text, u"> "
-                    u"    Fl\u00FCgel\n"
-                    u"      \U0001F40D\n"
-                    u"      Bad\uFFFD\n");
+    EXPECT_EQ(text,
+              u"> "
+              u"    Fl\u00FCgel\n"
+              u"      \U0001F40D\n"
+              u"      Bad\uFFFD\n");
 }
 
-TEST_F(UtilHierarchyTest, FindComponentInParentSearchesAncestorsOnly)
-{
+TEST_F(UtilHierarchyTest, FindComponentInParentSearchesAncestorsOnly) {
     world.CreateScene("Level");
     SceneObject& root = Make("Root");
     Crate* rootCrate = root.AddComponent<Crate>();
@@ -260,8 +252,7 @@ TEST_F(UtilHierarchyTest, FindComponentInParentSearchesAncestorsOnly)
     EXPECT_EQ(Util::FindComponentInParent<Vase>(leaf.transform()), nullptr);
 }
 
-TEST_F(UtilHierarchyTest, GetAllRootSceneObjectsWalksLoadedScenesInOrderAndLazily)
-{
+TEST_F(UtilHierarchyTest, GetAllRootSceneObjectsWalksLoadedScenesInOrderAndLazily) {
     engine::Scene& first = world.CreateScene("First");
     Make("A1");
     Make("A2").SetActive(false);  // inactive roots are roots too
@@ -291,20 +282,18 @@ TEST_F(UtilHierarchyTest, GetAllRootSceneObjectsWalksLoadedScenesInOrderAndLazil
     EXPECT_EQ(seen, (std::vector<std::string>{"A1", "A2", "B1", "C1", "D1"}));
 }
 
-TEST_F(UtilHierarchyTest, GetAllRootSceneObjectsComposesWithViewsAndIsEmptyWithoutScenes)
-{
+TEST_F(UtilHierarchyTest, GetAllRootSceneObjectsComposesWithViewsAndIsEmptyWithoutScenes) {
     EXPECT_TRUE(Names(Util::GetAllRootSceneObjects()).empty());
     world.CreateScene("Level");
     Make("Player");
     Make("Hidden").SetActive(false);
     Make("Enemy");
-    auto active = Util::GetAllRootSceneObjects() |
-                  std::views::filter([](const SceneObject* o) { return o->activeSelf(); });
+    auto active =
+        Util::GetAllRootSceneObjects() | std::views::filter([](const SceneObject* o) { return o->activeSelf(); });
     EXPECT_EQ(Names(active), (std::vector<std::string>{"Player", "Enemy"}));
 }
 
-TEST_F(UtilHierarchyTest, FindAllObjectsOfTypeExpensiveIncludesInactiveObjectsInEveryLoadedScene)
-{
+TEST_F(UtilHierarchyTest, FindAllObjectsOfTypeExpensiveIncludesInactiveObjectsInEveryLoadedScene) {
     world.CreateScene("Level");
     SceneObject& shelf = Make("Shelf");
     shelf.AddComponent<Crate>();
@@ -329,8 +318,7 @@ TEST_F(UtilHierarchyTest, FindAllObjectsOfTypeExpensiveIncludesInactiveObjectsIn
     EXPECT_EQ(Names(Util::FindAllObjectsOfTypeExpensive<Vase>()), (std::vector<std::string>{"Box", "Stored", "Yard"}));
 }
 
-TEST_F(UtilHierarchyTest, FindAllObjectsOfTypeExpensiveGathersEachRootWhenItIsReached)
-{
+TEST_F(UtilHierarchyTest, FindAllObjectsOfTypeExpensiveGathersEachRootWhenItIsReached) {
     world.CreateScene("Level");
     SceneObject& first = Make("First");
     first.AddComponent<Crate>();
@@ -341,16 +329,15 @@ TEST_F(UtilHierarchyTest, FindAllObjectsOfTypeExpensiveGathersEachRootWhenItIsRe
     for (Crate* crate : Util::FindAllObjectsOfTypeExpensive<Crate>()) {
         seen.push_back(crate);
         if (seen.size() == 1) {
-            world.DestroyImmediate(*doomed);       // already gathered, destroyed before its turn
-            second.AddComponent<Crate>();          // root not reached yet: seen
+            world.DestroyImmediate(*doomed);  // already gathered, destroyed before its turn
+            second.AddComponent<Crate>();     // root not reached yet: seen
         }
     }
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(&seen[1]->sceneObject(), &second);
 }
 
-TEST_F(UtilHierarchyTest, GetRandomEnumValueIndexesTheMembersInAscendingValueOrder)
-{
+TEST_F(UtilHierarchyTest, GetRandomEnumValueIndexesTheMembersInAscendingValueOrder) {
     const Pickup byValue[] = {Pickup::Gem, Pickup::Magnet, Pickup::Coin, Pickup::Scissors};
     bool seen[4] = {};
     for (uint64_t seed = 1; seed <= 64; ++seed) {

@@ -16,26 +16,26 @@ constexpr int32_t k_max = std::numeric_limits<int32_t>::max();
 
 }  // namespace
 
-TEST(UtilWrap, FloatWrapKeepsTheSignOfTheOffsetFromTheLowerBound)
-{
-    struct Case { float x, lower, upper, expected; };
+TEST(UtilWrap, FloatWrapKeepsTheSignOfTheOffsetFromTheLowerBound) {
+    struct Case {
+        float x, lower, upper, expected;
+    };
     const Case cases[] = {
-        {12.0f, 0.0f, 10.0f, 2.0f},
-        {10.0f, 0.0f, 10.0f, 0.0f},
-        {-1.0f, 0.0f, 10.0f, -1.0f},   // below the range stays below it
-        {-12.0f, 0.0f, 10.0f, -2.0f},
-        {7.5f, 5.0f, 10.0f, 7.5f},
-        {25.0f, 5.0f, 10.0f, 5.0f},
-        {3.0f, 4.0f, 4.0f, 4.0f},      // empty range: the bound, not a non-number
+        {12.0f, 0.0f, 10.0f, 2.0f},   {10.0f, 0.0f, 10.0f, 0.0f},
+        {-1.0f, 0.0f, 10.0f, -1.0f},  // below the range stays below it
+        {-12.0f, 0.0f, 10.0f, -2.0f}, {7.5f, 5.0f, 10.0f, 7.5f},
+        {25.0f, 5.0f, 10.0f, 5.0f},   {3.0f, 4.0f, 4.0f, 4.0f},  // empty range: the bound, not a non-number
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(Util::Wrap(c.x, c.lower, c.upper), c.expected) << "x=" << c.x << " in " << c.lower << ".." << c.upper;
+        EXPECT_FLOAT_EQ(Util::Wrap(c.x, c.lower, c.upper), c.expected)
+            << "x=" << c.x << " in " << c.lower << ".." << c.upper;
     }
 }
 
-TEST(UtilWrap, IntWrapIncludesBothBounds)
-{
-    struct Case { int32_t x, lower, upper, expected; };
+TEST(UtilWrap, IntWrapIncludesBothBounds) {
+    struct Case {
+        int32_t x, lower, upper, expected;
+    };
     const Case cases[] = {
         {9, 0, 9, 9},
         {10, 0, 9, 0},
@@ -61,24 +61,21 @@ TEST(UtilWrap, IntWrapIncludesBothBounds)
     }
 }
 
-TEST(UtilClampAngle, MirrorsAbove180ThenClampsThenLiftsNegatives)
-{
-    struct Case { float angle, from, to, expected; };
+TEST(UtilClampAngle, MirrorsAbove180ThenClampsThenLiftsNegatives) {
+    struct Case {
+        float angle, from, to, expected;
+    };
     const Case cases[] = {
-        {190.0f, -180.0f, 180.0f, 170.0f},
-        {-30.0f, -20.0f, 20.0f, 340.0f},
-        {10.0f, -20.0f, 20.0f, 10.0f},
-        {350.0f, -20.0f, 20.0f, 10.0f},  // mirrored to 10, not shifted to -10
-        {270.0f, 0.0f, 60.0f, 60.0f},
-        {180.0f, -90.0f, 90.0f, 90.0f},
+        {190.0f, -180.0f, 180.0f, 170.0f}, {-30.0f, -20.0f, 20.0f, 340.0f},
+        {10.0f, -20.0f, 20.0f, 10.0f},     {350.0f, -20.0f, 20.0f, 10.0f},  // mirrored to 10, not shifted to -10
+        {270.0f, 0.0f, 60.0f, 60.0f},      {180.0f, -90.0f, 90.0f, 90.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(Util::ClampAngle(c.angle, c.from, c.to), c.expected) << "angle=" << c.angle;
     }
 }
 
-TEST(UtilCoinFlip, IsHeadsExactlyWhenTheUnitDrawIsAtLeastHalf)
-{
+TEST(UtilCoinFlip, IsHeadsExactlyWhenTheUnitDrawIsAtLeastHalf) {
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         engine::Random::InitState(seed);
         const engine::RandomState before = engine::Random::GetState();
@@ -91,20 +88,16 @@ TEST(UtilCoinFlip, IsHeadsExactlyWhenTheUnitDrawIsAtLeastHalf)
     }
 }
 
-TEST(UtilSnap, RoundsToTheStepWithHalvesToEven)
-{
-    struct Case { float pos, step, expected; };
+TEST(UtilSnap, RoundsToTheStepWithHalvesToEven) {
+    struct Case {
+        float pos, step, expected;
+    };
     const Case cases[] = {
-        {0.004f, 0.005f, 0.004f},  // step below 0.01: unchanged
-        {3.3f, -2.0f, 3.3f},
-        {7.0f, 2.0f, 8.0f},        // 3.5 -> 4
-        {5.0f, 2.0f, 4.0f},        // 2.5 -> 2
-        {2.5f, 1.0f, 2.0f},
-        {3.5f, 1.0f, 4.0f},
-        {-2.5f, 1.0f, -2.0f},
-        {-3.5f, 1.0f, -4.0f},
-        {1.26f, 0.5f, 1.5f},
-        {0.3f, 0.01f, 0.3f},
+        {0.004f, 0.005f, 0.004f},                      // step below 0.01: unchanged
+        {3.3f, -2.0f, 3.3f},      {7.0f, 2.0f, 8.0f},  // 3.5 -> 4
+        {5.0f, 2.0f, 4.0f},                            // 2.5 -> 2
+        {2.5f, 1.0f, 2.0f},       {3.5f, 1.0f, 4.0f},  {-2.5f, 1.0f, -2.0f},
+        {-3.5f, 1.0f, -4.0f},     {1.26f, 0.5f, 1.5f}, {0.3f, 0.01f, 0.3f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(Util::Snap(c.pos, c.step), c.expected, 1e-6f) << "pos=" << c.pos << " step=" << c.step;
@@ -113,20 +106,20 @@ TEST(UtilSnap, RoundsToTheStepWithHalvesToEven)
     EXPECT_FLOAT_EQ(Util::Snap(2.6f), 3.0f);
 }
 
-TEST(UtilSnap, VectorsSnapEachComponent)
-{
+TEST(UtilSnap, VectorsSnapEachComponent) {
     EXPECT_EQ(Util::Snap(Vector3(7.0f, 5.0f, 1.2f), 2.0f), Vector3(8.0f, 4.0f, 2.0f));
     EXPECT_EQ(Util::Snap(Vector2(7.0f, -5.0f), 2.0f), Vector2(8.0f, -4.0f));
     // Per-axis steps; the 0.005 step leaves z alone.
     EXPECT_EQ(Util::Snap(Vector3(7.0f, 7.4f, 7.3f), Vector3(2.0f, 1.0f, 0.005f)), Vector3(8.0f, 7.0f, 7.3f));
 }
 
-TEST(UtilEase, CubicAndQuadStartAtBAndReachBPlusC)
-{
-    struct Case { float t, b, c, d, cubic, quad; };
+TEST(UtilEase, CubicAndQuadStartAtBAndReachBPlusC) {
+    struct Case {
+        float t, b, c, d, cubic, quad;
+    };
     const Case cases[] = {
         {0.0f, 2.0f, 8.0f, 2.0f, 2.0f, 2.0f},
-        {1.0f, 2.0f, 8.0f, 2.0f, 3.0f, 4.0f},   // u = 0.5: 8/8 + 2 and 8/4 + 2
+        {1.0f, 2.0f, 8.0f, 2.0f, 3.0f, 4.0f},  // u = 0.5: 8/8 + 2 and 8/4 + 2
         {2.0f, 2.0f, 8.0f, 2.0f, 10.0f, 10.0f},
         {3.0f, 0.0f, 1.0f, 3.0f, 1.0f, 1.0f},
         {1.5f, -1.0f, -4.0f, 1.0f, -14.5f, -10.0f},
@@ -137,19 +130,18 @@ TEST(UtilEase, CubicAndQuadStartAtBAndReachBPlusC)
     }
 }
 
-TEST(UtilRemap, ClampsToTheDestinationAndTreatsAnEmptySourceAsItsStart)
-{
-    struct Case { float value, srcMin, srcMax, dstMin, dstMax, expected; };
+TEST(UtilRemap, ClampsToTheDestinationAndTreatsAnEmptySourceAsItsStart) {
+    struct Case {
+        float value, srcMin, srcMax, dstMin, dstMax, expected;
+    };
     const Case cases[] = {
-        {5.0f, 0.0f, 10.0f, 0.0f, 100.0f, 50.0f},
-        {15.0f, 0.0f, 10.0f, 0.0f, 100.0f, 100.0f},
-        {-5.0f, 0.0f, 10.0f, 0.0f, 100.0f, 0.0f},
-        {5.0f, 3.0f, 3.0f, 0.0f, 100.0f, 0.0f},
-        {2.5f, 0.0f, 10.0f, 100.0f, 0.0f, 75.0f},
-        {2.0f, 10.0f, 0.0f, 0.0f, 100.0f, 80.0f},
+        {5.0f, 0.0f, 10.0f, 0.0f, 100.0f, 50.0f}, {15.0f, 0.0f, 10.0f, 0.0f, 100.0f, 100.0f},
+        {-5.0f, 0.0f, 10.0f, 0.0f, 100.0f, 0.0f}, {5.0f, 3.0f, 3.0f, 0.0f, 100.0f, 0.0f},
+        {2.5f, 0.0f, 10.0f, 100.0f, 0.0f, 75.0f}, {2.0f, 10.0f, 0.0f, 0.0f, 100.0f, 80.0f},
         {0.5f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(Util::Remap(c.value, c.srcMin, c.srcMax, c.dstMin, c.dstMax), c.expected) << "value=" << c.value;
+        EXPECT_FLOAT_EQ(Util::Remap(c.value, c.srcMin, c.srcMax, c.dstMin, c.dstMax), c.expected)
+            << "value=" << c.value;
     }
 }

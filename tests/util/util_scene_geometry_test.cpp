@@ -18,8 +18,7 @@ using engine::Vector3;
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, const char* what)
-{
+void ExpectNear(Vector3 actual, Vector3 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
@@ -31,8 +30,7 @@ protected:
 
     // A gate at (10, 0, 0) turned a quarter about y and stretched 2x along its own x. Its box,
     // local x -0.5..0.5, y -1..1, z -1.5..2.5, covers world x 8.5..12.5, y -1..1, z -1..1.
-    engine::BoxCollider& Gate(Vector3 size = Vector3(1, 2, 4))
-    {
+    engine::BoxCollider& Gate(Vector3 size = Vector3(1, 2, 4)) {
         SceneObject& holder = world.CreateObject("Holder");
         holder.transform().SetPosition(Vector3(10, 0, 0));
         SceneObject& gate = world.CreateObject("Gate", &holder.transform());
@@ -44,8 +42,7 @@ protected:
         return *box;
     }
 
-    engine::MeshRenderer& Cube(const char* name, Vector3 localPosition, SceneObject* parent)
-    {
+    engine::MeshRenderer& Cube(const char* name, Vector3 localPosition, SceneObject* parent) {
         SceneObject& o = world.CreateObject(name, parent ? &parent->transform() : nullptr);
         o.transform().SetLocalPosition(localPosition);
         return *o.AddComponent<engine::MeshRenderer>();
@@ -56,9 +53,11 @@ protected:
 
 }  // namespace
 
-TEST_F(UtilSceneGeometryTest, ClosestPositionToABoxColliderClampsInTheCollidersOwnSpace)
-{
-    struct Case { Vector3 query, expected; const char* what; };
+TEST_F(UtilSceneGeometryTest, ClosestPositionToABoxColliderClampsInTheCollidersOwnSpace) {
+    struct Case {
+        Vector3 query, expected;
+        const char* what;
+    };
     const Case cases[] = {
         {{20, 0, 0}, {12.5f, 0, 0}, "past the far face along local z"},
         {{0, 0, 0}, {8.5f, 0, 0}, "past the near face"},
@@ -74,8 +73,7 @@ TEST_F(UtilSceneGeometryTest, ClosestPositionToABoxColliderClampsInTheCollidersO
     }
 }
 
-TEST_F(UtilSceneGeometryTest, RandomPositionWithinABoxColliderMapsThreeDrawsThroughTheTransform)
-{
+TEST_F(UtilSceneGeometryTest, RandomPositionWithinABoxColliderMapsThreeDrawsThroughTheTransform) {
     const engine::BoxCollider& gate = Gate();
     const engine::Transform& t = gate.transform();
     for (uint64_t seed = 1; seed <= 20; ++seed) {
@@ -97,8 +95,7 @@ TEST_F(UtilSceneGeometryTest, RandomPositionWithinABoxColliderMapsThreeDrawsThro
     }
 }
 
-TEST_F(UtilSceneGeometryTest, SceneObjectBoundsEncloseActiveRenderersInHierarchyOrder)
-{
+TEST_F(UtilSceneGeometryTest, SceneObjectBoundsEncloseActiveRenderersInHierarchyOrder) {
     SceneObject& ship = world.CreateObject("Ship");
     ship.transform().SetPosition(Vector3(0, 10, 0));
     Cube("Hull", Vector3(0, 0, 0), &ship);
@@ -125,8 +122,7 @@ TEST_F(UtilSceneGeometryTest, SceneObjectBoundsEncloseActiveRenderersInHierarchy
     ExpectNear(bounds.max(), Vector3(0.5f, 5.5f, 0.5f), "with the position");
 }
 
-TEST_F(UtilSceneGeometryTest, SceneObjectBoundsWithoutRenderersKeepTheBoxPassedIn)
-{
+TEST_F(UtilSceneGeometryTest, SceneObjectBoundsWithoutRenderersKeepTheBoxPassedIn) {
     SceneObject& empty = world.CreateObject("Empty");
     empty.transform().SetPosition(Vector3(5, 0, 0));
     SceneObject& off = world.CreateObject("Off");
@@ -147,13 +143,17 @@ TEST_F(UtilSceneGeometryTest, SceneObjectBoundsWithoutRenderersKeepTheBoxPassedI
     }
 }
 
-TEST_F(UtilSceneGeometryTest, FovEncompassingTwoPositionsIsEightyFivePercentOfTheSubtendedAngle)
-{
+TEST_F(UtilSceneGeometryTest, FovEncompassingTwoPositionsIsEightyFivePercentOfTheSubtendedAngle) {
     auto* camera = world.CreateObject("Camera").AddComponent<engine::Camera>();
     camera->rect = engine::Rect{0.0f, 0.0f, 1.0f, 0.28125f};  // 1080 x 540 of the portrait screen
     ASSERT_FLOAT_EQ(camera->aspect(), 2.0f);
 
-    struct Case { Vector3 p1, p2; bool horizontal; float expected; const char* what; };
+    struct Case {
+        Vector3 p1, p2;
+        bool horizontal;
+        float expected;
+        const char* what;
+    };
     const Case cases[] = {
         // Half the separation equals the distance: 45 degrees, 1.7 of it.
         {{-5, 0, 5}, {5, 0, 5}, false, 76.5f, "45 degrees each side"},

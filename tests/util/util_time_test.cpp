@@ -6,9 +6,13 @@
 #include "util/time_span.h"
 #include "util/util.h"
 
-TEST(TimeSpan, SplitsWholeSecondsIntoComponents)
-{
-    struct Case { TimeSpan span; int64_t days; int hours, minutes, seconds; const char* what; };
+TEST(TimeSpan, SplitsWholeSecondsIntoComponents) {
+    struct Case {
+        TimeSpan span;
+        int64_t days;
+        int hours, minutes, seconds;
+        const char* what;
+    };
     const Case cases[] = {
         {TimeSpan(90061.7), 1, 1, 1, 1, "fractions dropped from the components"},
         {TimeSpan(0, 0, 90, 0), 0, 1, 30, 0, "components outside their range carry over"},
@@ -29,15 +33,15 @@ TEST(TimeSpan, SplitsWholeSecondsIntoComponents)
     EXPECT_EQ(TimeSpan::FromSeconds(61.0), TimeSpan(0, 0, 1, 1));
 }
 
-TEST(UtilDisplayTimeSpan, ShortShowsHoursOnlyWhenThereAreSome)
-{
-    struct Case { TimeSpan span; const char* expected; };
+TEST(UtilDisplayTimeSpan, ShortShowsHoursOnlyWhenThereAreSome) {
+    struct Case {
+        TimeSpan span;
+        const char* expected;
+    };
     const Case cases[] = {
-        {TimeSpan(0, 0, 5, 9), "05:09"},
-        {TimeSpan(0, 1, 5, 9), "01:05:09"},
-        {TimeSpan(1, 0, 5, 0), "05:00"},       // days are not shown
-        {TimeSpan(0, 25, 0, 0), "01:00:00"},
-        {TimeSpan(0.0), "00:00"},
+        {TimeSpan(0, 0, 5, 9), "05:09"},     {TimeSpan(0, 1, 5, 9), "01:05:09"},
+        {TimeSpan(1, 0, 5, 0), "05:00"},  // days are not shown
+        {TimeSpan(0, 25, 0, 0), "01:00:00"}, {TimeSpan(0.0), "00:00"},
         {TimeSpan(0, 0, 59, 59), "59:59"},
     };
     for (const Case& c : cases) {
@@ -45,15 +49,17 @@ TEST(UtilDisplayTimeSpan, ShortShowsHoursOnlyWhenThereAreSome)
     }
 }
 
-TEST(UtilDisplayTimeSpan, MediumDropsZeroHoursAndMinutesButAlwaysShowsSeconds)
-{
-    struct Case { TimeSpan span; const char* expected; };
+TEST(UtilDisplayTimeSpan, MediumDropsZeroHoursAndMinutesButAlwaysShowsSeconds) {
+    struct Case {
+        TimeSpan span;
+        const char* expected;
+    };
     const Case cases[] = {
         {TimeSpan(0.0), "00S"},
         {TimeSpan(7.0), "07S"},
         {TimeSpan(0, 1, 2, 3), "01H 02M 03S"},
         {TimeSpan(0, 1, 0, 3), "01H 03S"},
-        {TimeSpan(2, 0, 4, 0), "04M 00S"},     // days are not shown
+        {TimeSpan(2, 0, 4, 0), "04M 00S"},  // days are not shown
         {TimeSpan(0, 0, 0, 59), "59S"},
     };
     for (const Case& c : cases) {
@@ -61,9 +67,11 @@ TEST(UtilDisplayTimeSpan, MediumDropsZeroHoursAndMinutesButAlwaysShowsSeconds)
     }
 }
 
-TEST(UtilDisplayTimeSpan, LongNamesTheLargestUnitWithTheNextOne)
-{
-    struct Case { TimeSpan span; const char* expected; };
+TEST(UtilDisplayTimeSpan, LongNamesTheLargestUnitWithTheNextOne) {
+    struct Case {
+        TimeSpan span;
+        const char* expected;
+    };
     const Case cases[] = {
         {TimeSpan(0.0), "0 Sec"},
         {TimeSpan(1.0), "1 Sec"},
@@ -82,24 +90,20 @@ TEST(UtilDisplayTimeSpan, LongNamesTheLargestUnitWithTheNextOne)
     }
 }
 
-TEST(UtilDisplayTimeSpan, NegativeSpansPadAfterTheSign)
-{
+TEST(UtilDisplayTimeSpan, NegativeSpansPadAfterTheSign) {
     EXPECT_EQ(Util::GetDisplayTimeSpanShort(TimeSpan(-69.0)), "-01:-09");
     EXPECT_EQ(Util::GetDisplayTimeSpanMedium(TimeSpan(-5.0)), "-05S");
     EXPECT_EQ(Util::GetDisplayTimeSpanLong(TimeSpan(-65.0)), "-5 Sec");
 }
 
-TEST(UtilPercent, FloorsTheHundredfoldValue)
-{
-    struct Case { float percent; const char* expected; };
+TEST(UtilPercent, FloorsTheHundredfoldValue) {
+    struct Case {
+        float percent;
+        const char* expected;
+    };
     const Case cases[] = {
-        {0.256f, "25%"},
-        {1.0f, "100%"},
-        {0.999f, "99%"},
-        {0.0f, "0%"},
-        {-0.001f, "-1%"},
-        {1.5f, "150%"},
-        {std::nanf(""), "0%"},
+        {0.256f, "25%"},  {1.0f, "100%"}, {0.999f, "99%"},       {0.0f, "0%"},
+        {-0.001f, "-1%"}, {1.5f, "150%"}, {std::nanf(""), "0%"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Util::ToPercentString(c.percent), c.expected) << "percent=" << c.percent;

@@ -24,8 +24,7 @@ void HairCutter::Reflect(engine::TypeBuilder<HairCutter>&) {}
 
 }  // namespace
 
-TEST(UtilTrace, WritesTheClassAndNameTagAtEachLevelWithTheObjectAsContext)
-{
+TEST(UtilTrace, WritesTheClassAndNameTagAtEachLevelWithTheObjectAsContext) {
     engine::World world;
     world.CreateScene("S");
     engine::SceneObject& player = world.CreateObject("Player");
@@ -42,7 +41,11 @@ TEST(UtilTrace, WritesTheClassAndNameTagAtEachLevelWithTheObjectAsContext)
     Util::TraceLog(player, "spawned");
     Util::TraceLog(box, "");
 
-    struct Expected { LogLevel level; const char* message; const char* context; };
+    struct Expected {
+        LogLevel level;
+        const char* message;
+        const char* context;
+    };
     const Expected expected[] = {
         {LogLevel::Info, "#PlayerMovement# Player: ready", "Player"},
         {LogLevel::Warning, "#Runner.Hair.HairCutter# Scissors: blunt", "Scissors"},

@@ -11,8 +11,7 @@ using engine::Bounds;
 using engine::Vector2;
 using engine::Vector3;
 
-TEST(VectorExtensions, ComponentReplacementTouchesOnlyThatComponent)
-{
+TEST(VectorExtensions, ComponentReplacementTouchesOnlyThatComponent) {
     const Vector3 v(1, 2, 3);
     EXPECT_EQ(VectorExtensions::WithX(v, 9), Vector3(9, 2, 3));
     EXPECT_EQ(VectorExtensions::WithY(v, 9), Vector3(1, 9, 3));
@@ -28,8 +27,7 @@ TEST(VectorExtensions, ComponentReplacementTouchesOnlyThatComponent)
     EXPECT_EQ(VectorExtensions::ToVector2(Vector3(4, 5, 6)), Vector2(4, 5));
 }
 
-TEST(VectorExtensions, NormalizeMagnitudeReportsTheLengthAndDoesNotGuardZero)
-{
+TEST(VectorExtensions, NormalizeMagnitudeReportsTheLengthAndDoesNotGuardZero) {
     float mag = -1.0f;
     const Vector3 unit = VectorExtensions::NormalizeMagnitude(Vector3(3, 4, 0), mag);
     EXPECT_FLOAT_EQ(mag, 5.0f);
@@ -45,8 +43,7 @@ TEST(VectorExtensions, NormalizeMagnitudeReportsTheLengthAndDoesNotGuardZero)
     EXPECT_TRUE(VectorExtensions::HasNaNComponent(zero));
 }
 
-TEST(VectorExtensions, WithMagnitudeUsesTheGuardedNormalisation)
-{
+TEST(VectorExtensions, WithMagnitudeUsesTheGuardedNormalisation) {
     const Vector3 scaled = VectorExtensions::WithMagnitude(Vector3(0, 3, 4), 10.0f);
     EXPECT_FLOAT_EQ(scaled.y, 6.0f);
     EXPECT_FLOAT_EQ(scaled.z, 8.0f);
@@ -54,8 +51,7 @@ TEST(VectorExtensions, WithMagnitudeUsesTheGuardedNormalisation)
     EXPECT_EQ(VectorExtensions::WithMagnitude(Vector3(0, 0, 0), 10.0f), Vector3(0, 0, 0));
 }
 
-TEST(VectorExtensions, RandomRangeDrawsXThenYThenZ)
-{
+TEST(VectorExtensions, RandomRangeDrawsXThenYThenZ) {
     engine::Random::InitState(77);
     const float x = engine::Random::Range(1.0f, 2.0f);
     const float y = engine::Random::Range(-5.0f, -4.0f);
@@ -66,8 +62,7 @@ TEST(VectorExtensions, RandomRangeDrawsXThenYThenZ)
     EXPECT_EQ(v, Vector3(x, y, z));
 }
 
-TEST(VectorExtensions, EnclosingBoundsGrowFromTheFirstPoint)
-{
+TEST(VectorExtensions, EnclosingBoundsGrowFromTheFirstPoint) {
     EXPECT_EQ(VectorExtensions::GetEnclosingBounds({}), Bounds(Vector3(0, 0, 0), Vector3(0, 0, 0)));
 
     const std::vector<Vector3> one = {{5, 6, 7}};
@@ -80,18 +75,15 @@ TEST(VectorExtensions, EnclosingBoundsGrowFromTheFirstPoint)
     EXPECT_EQ(box.max(), Vector3(4, 6, 2));
 }
 
-TEST(VectorExtensions, LongestDimensionGivesTiesToTheLaterAxis)
-{
-    struct Case { Vector3 vec, expected; };
+TEST(VectorExtensions, LongestDimensionGivesTiesToTheLaterAxis) {
+    struct Case {
+        Vector3 vec, expected;
+    };
     const Case cases[] = {
-        {{5, 1, 1}, {5, 0, 0}},
-        {{1, 5, 1}, {0, 5, 0}},
-        {{1, 1, 5}, {0, 0, 5}},
-        {{5, 5, 1}, {0, 0, 1}},   // x and y tie: neither beats both, so z
-        {{2, 2, 2}, {0, 0, 2}},
-        {{5, 1, 5}, {0, 0, 5}},
-        {{1, 5, 5}, {0, 0, 5}},
-        {{-1, -5, -3}, {-1, 0, 0}},  // largest, not longest in absolute terms
+        {{5, 1, 1}, {5, 0, 0}}, {{1, 5, 1}, {0, 5, 0}},
+        {{1, 1, 5}, {0, 0, 5}}, {{5, 5, 1}, {0, 0, 1}},  // x and y tie: neither beats both, so z
+        {{2, 2, 2}, {0, 0, 2}}, {{5, 1, 5}, {0, 0, 5}},
+        {{1, 5, 5}, {0, 0, 5}}, {{-1, -5, -3}, {-1, 0, 0}},  // largest, not longest in absolute terms
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VectorExtensions::GetLongestDimension(c.vec), c.expected)
@@ -99,8 +91,7 @@ TEST(VectorExtensions, LongestDimensionGivesTiesToTheLaterAxis)
     }
 }
 
-TEST(VectorExtensions, NaNCheckLooksAtEveryComponent)
-{
+TEST(VectorExtensions, NaNCheckLooksAtEveryComponent) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_FALSE(VectorExtensions::HasNaNComponent(Vector3(0, 0, 0)));

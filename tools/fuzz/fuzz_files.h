@@ -13,8 +13,9 @@ namespace fuzz {
 
 inline const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
         std::string pattern = (base / "hairwhip-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) ::abort();
         return std::filesystem::path(pattern);

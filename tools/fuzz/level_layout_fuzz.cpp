@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const app::LevelLayout layout = app::ParseLevelLayout(text, "fuzz.txt");
         app::LayOutLevel(layout, HAIRWHIP_FUZZ_CONTENT_DIR, "levels/fuzz.txt");
     } catch (const app::LayoutError&) {
-    } catch (const engine::LoadError&) {
-    }
+    } catch (const engine::LoadError&) {}
     return 0;
 }

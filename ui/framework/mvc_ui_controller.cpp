@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "engine/math/mathf.h"
-#include "ui/framework/fade_fraction.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
 #include "engine/services/log.h"
+#include "ui/framework/fade_fraction.h"
 
 namespace Tobrisk::UI {
 
@@ -72,8 +72,7 @@ void MVCUIController::FadeOutFromBlack(float p_fadeTime, PostFadeFunction p_func
 
 engine::Routine MVCUIController::FadeBlackRoutine(float p_fadeTime, float p_initAlpha, float p_targetAlpha,
                                                   PostFadeFunction p_func) {
-    return FadeAlphaRoutine(p_fadeTime, p_initAlpha, p_targetAlpha, std::move(p_func),
-                            &MVCUIView::SetBlackScreenAlpha);
+    return FadeAlphaRoutine(p_fadeTime, p_initAlpha, p_targetAlpha, std::move(p_func), &MVCUIView::SetBlackScreenAlpha);
 }
 
 void MVCUIController::SetParent(engine::Transform& p_newParent) {

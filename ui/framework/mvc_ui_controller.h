@@ -75,8 +75,8 @@ private:
 
     // Stops the tracked black-cover fade; the handle is kept and nothing new starts.
     void RestartFadeToBlack();
-    engine::Routine FadeAlphaRoutine(float p_fadeTime, float p_initAlpha, float p_targetAlpha,
-                                     PostFadeFunction p_func, AlphaWriter p_write);
+    engine::Routine FadeAlphaRoutine(float p_fadeTime, float p_initAlpha, float p_targetAlpha, PostFadeFunction p_func,
+                                     AlphaWriter p_write);
     void ApplyAlpha(AlphaWriter p_write, float p_alpha);
     void FinishFade(const PostFadeFunction& p_func);
     // The view, or null after logging that there is none for `p_what`.

@@ -17,8 +17,9 @@ MVCUIModel::~MVCUIModel() = default;
 void MVCUIModel::OnCreate() {
     _canvasGroup = GetComponent<engine::CanvasGroup>();
     if (!_canvasGroup)
-        engine::Log::Error(GetType().fullName + ": no CanvasGroup on the model's object; the screen cannot fade or "
-                           "switch its input",
+        engine::Log::Error(GetType().fullName +
+                               ": no CanvasGroup on the model's object; the screen cannot fade or "
+                               "switch its input",
                            name());
 }
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/math/mathf.h"
-#include "ui/framework/fade_fraction.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
+#include "ui/framework/fade_fraction.h"
 
 namespace Tobrisk::UI {
 

@@ -67,8 +67,7 @@ void MVCUIView::CreateView(engine::Canvas* p_canvas, const Model* p_assets,
         return;
     }
     if (!p_canvas) {
-        engine::Log::Error(viewName + ": no canvas to put the screen on; the screen is not created",
-                           p_assets->name());
+        engine::Log::Error(viewName + ": no canvas to put the screen on; the screen is not created", p_assets->name());
         return;
     }
     engine::World& world = engine::World::Current();
