@@ -74,7 +74,7 @@ TEST_P(HoldingStill, InALaneForTheWholeLevelWinsAtMostEndSceneOne) {
         s.events.push_back({0.0, Kind::Press, 0, {}, "StartButton"});
         s.events.push_back({landAt, Kind::Down, 0, {540, 700}, {}});
         if (lane != 0) s.events.push_back({landAt + 0.2, Kind::Drag, 0, {210.0f * static_cast<float>(lane), 0}, {}});
-        s.events.push_back({140.0, Kind::Up, 0, {}, {}});
+        s.events.push_back({95.0, Kind::Up, 0, {}, {}});  // past the finish, where the run goes on by itself
         const app::RunSummary r = Play(s, "still-" + std::to_string(lane + 1));
         ASSERT_EQ(r.runs.size(), 1u);
         EXPECT_LE(r.endScene, 1) << "lane " << lane << ", landing at " << landAt << " s: " << r.ToJson();
