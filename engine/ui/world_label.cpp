@@ -26,9 +26,14 @@ void WorldLabel::Place() {
         return;
     }
     const Vector3 at = point->position() + offset;
-    const Vector3 screen = camera->WorldToScreenPoint(at);
+    // The distance first: a label too far needs no projection (most of a long level's are).
     const bool tooFar = maxDistance > 0.0f && (at - camera->transform().position()).magnitude() > maxDistance;
-    if (!(screen.z > camera->nearClip) || tooFar) {
+    if (tooFar) {
+        self.SetPosition({kOffScreen, kOffScreen, z});
+        return;
+    }
+    const Vector3 screen = camera->WorldToScreenPoint(at);
+    if (!(screen.z > camera->nearClip)) {
         self.SetPosition({kOffScreen, kOffScreen, z});
         return;
     }
