@@ -42,6 +42,8 @@ class Animator final : public Behaviour {
 public:
     static constexpr int kMaxSwitchesPerUpdate = 8;
 
+    // Set it before the animator is active, or on one without a cull distance: a sleeping one
+    // (see cullDistance) looks at it only once it wakes.
     std::shared_ptr<AnimatorController> controller;
     // Beyond this distance from the main camera the clip's curves are not applied (0: always
     // applied). The clock, transitions and events go on, and since a curve's value depends only on

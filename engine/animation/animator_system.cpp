@@ -26,6 +26,7 @@ void AnimatorSystem::Add(Animator& animator) {
     if (m_ahead.capacity() < all) m_ahead.reserve(all * 2);
     if (m_behind.capacity() < all) m_behind.reserve(all * 2);
     if (m_joinAfterPass.capacity() < all) m_joinAfterPass.reserve(all * 2);
+    if (m_joinedAfterPass.capacity() < all) m_joinedAfterPass.reserve(all * 2);
 }
 
 void AnimatorSystem::Remove(Animator& animator) {
@@ -34,8 +35,9 @@ void AnimatorSystem::Remove(Animator& animator) {
         Unlist(animator);
         return;
     }
-    for (Animator*& waiting : m_joinAfterPass)
-        if (waiting == &animator) waiting = nullptr;
+    for (std::vector<Animator*>* woken : {&m_joinAfterPass, &m_joinedAfterPass})
+        for (Animator*& waiting : *woken)
+            if (waiting == &animator) waiting = nullptr;
     if (m_animators.Remove(animator) && !m_running) m_animators.Compact();
 }
 
@@ -51,7 +53,8 @@ void AnimatorSystem::NoteStep(double p_step, std::uint64_t p_frame) {
 // kCullRecheckFrames frames and finds it out of reach (a sleeper stands farther), and the clock
 // moves by each pass's step.
 void AnimatorSystem::CatchUp(Animator& a) {
-    const std::uint64_t target = m_passesDone;
+    // In the walk, one whose place comes before the animator being stepped has had this pass.
+    const std::uint64_t target = m_running && a.m_order < m_walkOrder ? m_passes : m_passesDone;
     if (a.m_sleptPass >= target) return;
     const AnimationClip* clip = a.m_restClip;
     const bool checks = clip && !clip->curves().empty();
@@ -96,10 +99,12 @@ void AnimatorSystem::Wake(Animator& a) {
     if (a.m_sleep == Animator::Sleep::Awake) return;
     CatchUp(a);
     Unlist(a);
-    if (m_running)
-        m_joinAfterPass.push_back(&a);
-    else
+    if (m_running) {
+        if (a.m_sleptPass < m_passes) m_joinAfterPass.push_back(&a);  // still owes this pass its step
+        else m_joinedAfterPass.push_back(&a);
+    } else {
         Join(a);
+    }
 }
 
 void AnimatorSystem::WakeAll() {
@@ -167,21 +172,26 @@ void AnimatorSystem::OnAnimate(World& world) {
     for (std::size_t i = 0; i < count; ++i) {
         Animator* a = m_animators[i];
         if (!a) continue;
+        m_walkOrder = a->m_order;
         if (!a->RestStep(step, viewer, frame))
             a->Advance(dt, m_eventName, m_eventArgument);
         else if (viewer)
             TrySleep(*a, eye.z);
     }
+    m_walkOrder = m_nextOrder;
     m_passesDone = m_passes;
-    // Woken by a callback in the walk: their step of this pass comes after it.
+    // Woken by a callback in the walk with their place still ahead of it: their step of this
+    // pass comes after the walk.
     for (std::size_t i = 0; i < m_joinAfterPass.size(); ++i)
         if (Animator* a = m_joinAfterPass[i]; a && !a->RestStep(step, viewer, frame))
             a->Advance(dt, m_eventName, m_eventArgument);
     m_running = false;
     m_animators.Compact();
-    for (Animator* a : m_joinAfterPass)
-        if (a && a->m_systemIndex < 0 && a->m_sleep == Animator::Sleep::Awake && a->isActiveAndEnabled()) Join(*a);
-    m_joinAfterPass.clear();
+    for (std::vector<Animator*>* woken : {&m_joinAfterPass, &m_joinedAfterPass}) {
+        for (Animator* a : *woken)
+            if (a && a->m_systemIndex < 0 && a->m_sleep == Animator::Sleep::Awake && a->isActiveAndEnabled()) Join(*a);
+        woken->clear();
+    }
 }
 
 bool AnimatorSystem::ByOrder(const Animator& a, const Animator& b) { return a.m_order < b.m_order; }

@@ -65,7 +65,9 @@ private:
     SlotList<Animator> m_animators;  // a hole where one left during a pass
     std::vector<Animator*> m_ahead;   // by wake z, farthest first: the next to wake is last
     std::vector<Animator*> m_behind;  // by wake z, nearest last
-    std::vector<Animator*> m_joinAfterPass;  // woken during the pass
+    std::vector<Animator*> m_joinAfterPass;    // woken during the pass, its step still to come
+    std::vector<Animator*> m_joinedAfterPass;  // woken during the pass, its step made
+    std::uint64_t m_walkOrder = 0;             // the place being stepped in the walk
     std::vector<StepRun> m_runs;
     std::uint64_t m_passes = 0;      // passes begun
     std::uint64_t m_passesDone = 0;  // passes whose walk is over
