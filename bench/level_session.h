@@ -1,6 +1,7 @@
 #pragma once
-// What the level benchmarks share: the services a run of the level needs (in memory, silent)
-// and the autoplay bot's finger, moved as the headless runner moves it.
+// What the level benchmarks (and the level's sleeper test in tests/app) share: the services a run
+// of the level needs (in memory, silent) and the autoplay bot's finger, moved as the headless
+// runner moves it.
 #include "app/autoplay_bot.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/services/publisher_sdk.h"

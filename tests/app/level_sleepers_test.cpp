@@ -9,19 +9,15 @@
 
 #include "app/autoplay_bot.h"
 #include "app/game_level.h"
+#include "bench/level_session.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_system.h"
-#include "engine/audio/null_audio_device.h"
 #include "engine/scene/world.h"
-#include "engine/services/publisher_sdk.h"
 #include "engine/services/random.h"
-#include "engine/services/settings_store.h"
 #include "engine/ui/event_system.h"
-#include "support/service_scope.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFrames = 75 * 60;  // past the finish and into the end scene
 
 struct Hash {
@@ -44,41 +40,22 @@ struct Played {
 };
 
 Played Play(bool p_sleep) {
-    engine::MemorySettingsStore store;
-    ServiceScope<engine::SettingsStore> storeScope(store);
-    engine::NullPublisherSdk sdk;
-    ServiceScope<engine::PublisherSdk> sdkScope(sdk);
-    engine::NullAudioDevice audio;
-    audio.SetRecording(false);
-    ServiceScope<engine::AudioDevice> audioScope(audio);
+    bench::Services services;
     engine::Random::InitState(7);
 
     Played played;
     app::GameLevel level;
     app::AutoplayBot bot;
+    bench::Finger finger;
     engine::World world;
     app::RegisterContentScenes(world, {.onLevelLoaded = [&level](const app::GameLevel& p_level) { level = p_level; }});
     EXPECT_TRUE(world.LoadSceneNow(app::kLevelSceneName));
     auto& animators = world.GetSystem<engine::AnimatorSystem>();
     animators.SetSleepAllowed(p_sleep);
     auto& events = world.GetSystem<engine::EventSystem>();
-    bool down = false;
-    const engine::Vector2 finger{540, 700};
-    engine::Vector2 at = finger;
     for (int frame = 0; frame < kFrames; ++frame) {
-        const app::BotAction action = bot.Decide(level, 60, world.timeAsDouble());
-        if (action.hold && !down) {
-            at = finger;
-            events.PointerDown(0, at);
-            down = true;
-        } else if (action.hold && action.dragPixels != 0) {
-            at.x += action.dragPixels;
-            events.PointerMove(0, at);
-        } else if (!action.hold && down) {
-            events.PointerUp(0, at);
-            down = false;
-        }
-        world.Step(kDt);
+        finger.Apply(events, bot.Decide(level, bench::kFps, world.timeAsDouble()));
+        world.Step(bench::kDt);
         played.mostAsleep = std::max(played.mostAsleep, animators.sleeperCount());
         // A sleeper's clock is read only now and then, so that most wake after a long sleep.
         const bool readClocks = frame % 97 == 0;
