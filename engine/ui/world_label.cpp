@@ -1,7 +1,6 @@
 #include "engine/ui/world_label.h"
 
-#include <bit>
-#include <cstdint>
+#include <cstring>
 
 #include "engine/render/camera.h"
 #include "engine/scene/field_traits.h"
@@ -21,10 +20,8 @@ void WorldLabel::Reflect(TypeBuilder<WorldLabel>& type) {
 
 void WorldLabel::Put(Vector3 p_world) {
     Transform& self = transform();
-    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
-    if (m_putVersion == self.changeVersion() && same(m_put.x, p_world.x) && same(m_put.y, p_world.y) &&
-        same(m_put.z, p_world.z))
-        return;
+    // Bit for bit: -0 and 0 give other local values.
+    if (m_putVersion == self.changeVersion() && std::memcmp(&m_put, &p_world, sizeof(Vector3)) == 0) return;
     self.SetPosition(p_world);
     m_put = p_world;
     m_putVersion = self.changeVersion();
