@@ -20,6 +20,7 @@
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "engine/services/settings_store.h"
+#include "engine/services_temp_folder.h"
 
 namespace {
 
@@ -29,10 +30,6 @@ namespace fs = std::filesystem;
 class HeadlessRunnerTest : public ::testing::Test {
 protected:
     HeadlessRunnerTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("hairwhip-run-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data");
         Keep("HOME", m_home);
         Keep("XDG_DATA_HOME", m_dataHome);
@@ -42,7 +39,6 @@ protected:
     ~HeadlessRunnerTest() override {
         Restore("HOME", m_home);
         Restore("XDG_DATA_HOME", m_dataHome);
-        fs::remove_all(m_dir);
     }
 
     static app::Options Autoplay(std::uint64_t p_seed) {
@@ -60,7 +56,8 @@ protected:
         return p;
     }
 
-    fs::path m_dir;
+    services_test::TempFolder m_temp;
+    fs::path m_dir = m_temp.path();
 
 private:
     static void Keep(const char* p_name, std::optional<std::string>& r_value) {
