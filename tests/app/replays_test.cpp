@@ -89,17 +89,25 @@ INSTANTIATE_TEST_SUITE_P(Lanes, HoldingStill, ::testing::Values(-1, 0, 1));
 
 namespace {
 
-// The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
-TEST(AutoplayBot, TheBotPlaysTheLevelToALongHairWin) {
-    const fs::path data = fs::temp_directory_path() / ("hairwhip-autoplay-level-" + std::to_string(::getpid()));
+// The bot's headless play of the shipped level, aiming at an end scene, in a data folder of its own.
+app::RunSummary BotPlay(int p_aim) {
+    const fs::path data =
+        fs::temp_directory_path() / ("hairwhip-autoplay-" + std::to_string(p_aim) + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
     app::Options o;
     o.headless = true;
     o.autoplay = true;
+    o.aimScene = p_aim;
     o.maxSeconds = 150;
     o.dataDir = data;
     const app::RunSummary s = app::RunHeadless(o);
     fs::remove_all(data);
+    return s;
+}
+
+// The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
+TEST(AutoplayBot, TheBotPlaysTheLevelToALongHairWin) {
+    const app::RunSummary s = BotPlay(6);
     EXPECT_EQ(s.outcome, "victory") << s.ToJson();
     EXPECT_GE(s.endScene, 5) << s.ToJson();
 }
@@ -110,19 +118,8 @@ TEST(AutoplayBot, TheBotPlaysTheLevelToALongHairWin) {
 class AimedPlay : public ::testing::TestWithParam<int> {};
 
 TEST_P(AimedPlay, TheBotAimingAtAnEndSceneEndsInIt) {
-    const int scene = GetParam();
-    const fs::path data =
-        fs::temp_directory_path() / ("hairwhip-aim-" + std::to_string(scene) + "-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    app::Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.aimScene = scene;
-    o.maxSeconds = 150;
-    o.dataDir = data;
-    const app::RunSummary s = app::RunHeadless(o);
-    fs::remove_all(data);
-    EXPECT_EQ(s.endScene, scene) << s.ToJson();
+    const app::RunSummary s = BotPlay(GetParam());
+    EXPECT_EQ(s.endScene, GetParam()) << s.ToJson();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEndScene, AimedPlay, ::testing::Range(0, 7));
