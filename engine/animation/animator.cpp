@@ -93,6 +93,7 @@ Animator::Slot* Animator::Lookup(std::string_view name, AnimatorParameterType ty
 // ---- Parameters -----------------------------------------------------------------------------
 
 void Animator::SetBool(std::string_view name, bool value) {
+    Wake();
     if (Slot* s = Lookup(name, AnimatorParameterType::Bool)) {
         s->b = value;
         ++m_paramVersion;
@@ -103,6 +104,7 @@ bool Animator::GetBool(std::string_view name) const {
     return s && s->b;
 }
 void Animator::SetFloat(std::string_view name, float value) {
+    Wake();
     if (Slot* s = Lookup(name, AnimatorParameterType::Float)) {
         s->f = value;
         ++m_paramVersion;
@@ -113,6 +115,7 @@ float Animator::GetFloat(std::string_view name) const {
     return s ? s->f : 0.0f;
 }
 void Animator::SetInteger(std::string_view name, int value) {
+    Wake();
     if (Slot* s = Lookup(name, AnimatorParameterType::Int)) {
         s->i = value;
         ++m_paramVersion;
@@ -123,12 +126,14 @@ int Animator::GetInteger(std::string_view name) const {
     return s ? s->i : 0;
 }
 void Animator::SetTrigger(std::string_view name) {
+    Wake();
     if (Slot* s = Lookup(name, AnimatorParameterType::Trigger)) {
         s->b = true;
         ++m_paramVersion;
     }
 }
 void Animator::ResetTrigger(std::string_view name) {
+    Wake();
     if (Slot* s = Lookup(name, AnimatorParameterType::Trigger)) {
         s->b = false;
         ++m_paramVersion;
@@ -141,6 +146,7 @@ bool Animator::parameterExists(std::string_view name) const {
 // ---- States ---------------------------------------------------------------------------------
 
 void Animator::Play(std::string_view stateName) {
+    Wake();
     if (!Bind()) {
         WarnOnce(WarnKind::NoController, {}, "Animator of " + Quoted(sceneObject().name()) + " has no controller");
         return;
@@ -163,6 +169,7 @@ const std::string& Animator::currentStateName() const {
 int Animator::currentState() const { return Bind() ? m_state : -1; }
 
 float Animator::normalizedTime() const {
+    CatchUp();
     if (!Bind() || m_state < 0) return 0.0f;
     const double length = StateLength(m_bound->states()[static_cast<std::size_t>(m_state)]);
     return length > 0.0 ? static_cast<float>(m_time / length) : 1.0f;
@@ -185,6 +192,14 @@ bool Animator::IsInState(std::string_view stateName) const {
 // ---- Registration ---------------------------------------------------------------------------
 
 void Animator::OnActivate() { world().GetSystem<AnimatorSystem>().Add(*this); }
+
+void Animator::Wake() const {
+    if (m_sleep != Sleep::Awake) m_system->Wake(const_cast<Animator&>(*this));
+}
+
+void Animator::CatchUp() const {
+    if (m_sleep != Sleep::Awake) m_system->CatchUp(const_cast<Animator&>(*this));
+}
 
 void Animator::OnDeactivate() {
     if (auto* system = world().FindSystem<AnimatorSystem>()) system->Remove(*this);

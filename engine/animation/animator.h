@@ -42,13 +42,17 @@ class Animator final : public Behaviour {
 public:
     static constexpr int kMaxSwitchesPerUpdate = 8;
 
+    // Set it before the animator is active, or on one without a cull distance: a sleeping one
+    // (see cullDistance) looks at it only once it wakes.
     std::shared_ptr<AnimatorController> controller;
     // Beyond this distance from the main camera the clip's curves are not applied (0: always
     // applied). The clock, transitions and events go on, and since a curve's value depends only on
     // the clip time, the pose is exact again the first frame the object is back in range. Meant
     // for the many figures of a long level that stand past the fog. A culled animator measures
     // its distance again only every kCullRecheckFrames frames, so one that comes into range may
-    // stand that many frames more before it moves.
+    // stand that many frames more before it moves. A culled animator also sleeps while its z stands
+    // farther than the cull distance from the camera's: it leaves the system's walk and is looked
+    // at again only when the camera comes near or its transform moves (see AnimatorSystem).
     float cullDistance = 0.0f;
     static constexpr std::uint64_t kCullRecheckFrames = 8;
 
@@ -159,6 +163,17 @@ private:
     std::vector<Ref<Transform>> m_curveTargets;
     std::uint32_t m_curveSerial = 0;
     std::int32_t m_systemIndex = -1;
+
+    // Asleep (see AnimatorSystem): the clock and the cull checks are brought up to date from the
+    // system's record of steps when it wakes, or when its time is read.
+    enum class Sleep : std::uint8_t { Awake, Ahead, Behind };
+    void Wake() const;       // back into the walk, exactly as if it had rested all along
+    void CatchUp() const;    // clock and cull checks up to date, still asleep
+    AnimatorSystem* m_system = nullptr;
+    std::uint64_t m_order = 0;  // when it joined the system: its place in the walk
+    mutable std::uint64_t m_sleptPass = 0;  // the last pass its clock has seen
+    float m_wakeZ = 0.0f;
+    Sleep m_sleep = Sleep::Awake;
 };
 
 }  // namespace engine

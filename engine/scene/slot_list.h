@@ -5,6 +5,7 @@
 // order and renumbering the places. The owner decides when: never in the middle of its own walk
 // by index (a walk that removes leaves holes, one that adds sees the new items past its end).
 // Grows like a vector; after that nothing allocates.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,22 @@ public:
         p_item.*m_place = static_cast<std::int32_t>(m_items.size());
         m_items.push_back(&p_item);
         return true;
+    }
+    // Puts the item at p_slot, moving the later ones one place on. Only on a list without holes
+    // and outside the owner's walk by index; false when the item is listed already.
+    bool InsertAt(T& p_item, std::size_t p_slot) {
+        if (p_item.*m_place >= 0) return false;
+        if (p_slot > m_items.size()) p_slot = m_items.size();
+        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(p_slot), &p_item);
+        for (std::size_t i = p_slot; i < m_items.size(); ++i)
+            if (T* item = m_items[i]) item->*m_place = static_cast<std::int32_t>(i);
+        return true;
+    }
+    // Sorts the items and renumbers their places; only on a list without holes.
+    template <class Less>
+    void Sort(Less p_less) {
+        std::sort(m_items.begin(), m_items.end(), [&](const T* a, const T* b) { return p_less(*a, *b); });
+        for (std::size_t i = 0; i < m_items.size(); ++i) m_items[i]->*m_place = static_cast<std::int32_t>(i);
     }
     // Leaves a hole; false when the item was not listed.
     bool Remove(T& p_item) {

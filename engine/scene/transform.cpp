@@ -16,6 +16,7 @@ void Transform::Touch() {
         m_queuedMove = true;
         sceneObject().world().NoteMoved(*this);
     }
+    if (m_sleepers > 0) sceneObject().world().NoteSleeperMoved(*this);
     for (Transform* child : m_children) child->Touch();
 }
 

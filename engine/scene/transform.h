@@ -71,6 +71,11 @@ public:
     void Unwatch() { --m_watchers; }
     bool watched() const { return m_watchers > 0; }
 
+    // A sleeper (an animator resting far from the camera) is told when its transform moves, so
+    // that it measures its distance again: the world lists the transform for the sleepers' system.
+    void AddSleeper() { ++m_sleepers; }
+    void RemoveSleeper() { --m_sleepers; }
+
     // For code that wrote the registered fields (localPosition, ...) directly, as a scene file
     // does: drops the cached world placement and counts as a move.
     void FieldsWritten() { Touch(); }
@@ -87,6 +92,7 @@ private:
     std::vector<Transform*> m_children;
     std::uint32_t m_version = 1;
     int m_watchers = 0;
+    int m_sleepers = 0;
     bool m_queuedMove = false;
     // World placement cached by the readers; cleared by Touch.
     mutable bool m_hasPosition = false;

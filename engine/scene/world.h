@@ -164,6 +164,16 @@ public:
         m_movedTransforms.clear();
     }
 
+    // Transforms with sleepers that moved since the last drain (see Transform::AddSleeper);
+    // one may be listed more than once.
+    void NoteSleeperMoved(Transform& t) { m_movedSleepers.emplace_back(&t); }
+    template <class F>
+    void DrainMovedSleepers(F&& visit) {
+        for (std::size_t i = 0; i < m_movedSleepers.size(); ++i)
+            if (Transform* t = m_movedSleepers[i].get()) visit(*t);
+        m_movedSleepers.clear();
+    }
+
     RoutineScheduler& routines() { return m_routines; }
     InvokeQueue& invokes() { return m_invokes; }
 
@@ -231,6 +241,7 @@ private:
     std::vector<SceneObject*> m_objects;  // owned
     std::vector<Ref<Object>> m_destroyQueue;
     std::vector<Ref<Transform>> m_movedTransforms;
+    std::vector<Ref<Transform>> m_movedSleepers;
     std::vector<Ref<SceneObject>> m_activationStack;
     std::vector<std::pair<Ref<SceneObject>, bool>> m_activationList;
 

@@ -4,6 +4,8 @@
 // is behind the camera, farther from it than maxDistance (when above 0), or there is no main
 // camera or target, the object is moved off the screen.
 // Placed in the render phase, after the cameras have moved (WorldLabelSystem).
+#include <cstdint>
+
 #include "engine/math/vector3.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
@@ -27,6 +29,13 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+
+private:
+    // SetPosition, unless the transform has not changed since it was given this very position
+    // (the same inputs give the same local values: a far label off the screen stays put for free).
+    void Put(Vector3 p_world);
+    Vector3 m_put;
+    std::uint32_t m_putVersion = 0;  // the transform's change version after the last Put
 };
 
 }  // namespace engine

@@ -578,3 +578,66 @@ TEST_F(AnimatorTest, ACueSetsItsTriggerOnTheOtherAnimatorEachTimeItIsSwitchedOn)
     world.Step(0.25f);
     EXPECT_EQ(a.currentStateName(), "Victory");
 }
+
+// A far culled animator sleeps out of the system's walk; moved near, given a trigger, or come
+// near by the camera, it stands frame by frame where a twin that never sleeps stands, at uneven
+// frame steps.
+TEST(AnimatorSleepTest, ASleeperWokenByAMoveATriggerOrTheCameraStandsAsATwinThatNeverSlept) {
+    struct Frame {
+        Vector3 look;
+        int state;
+        float clock;
+        std::size_t asleep;
+    };
+    auto play = [](bool p_sleep) {
+        std::vector<Frame> frames;
+        World w;
+        w.CreateScene("S");
+        auto bob = std::make_shared<AnimationClip>("Bob", 1.3f, true);
+        bob->AddCurve(TransformCurve{"Look", CurveProperty::LocalPosition, {{0.0f, {0, 0, 0}}, {1.3f, {0, 2, 0}}}});
+        auto spin = std::make_shared<AnimationClip>("Spin", 0.7f, true);
+        spin->AddCurve(TransformCurve{"Look", CurveProperty::LocalPosition, {{0.0f, {1, 0, 0}}, {0.7f, {3, 0, 0}}}});
+        auto controller = AnimatorController::Builder("C")
+                              .AddTrigger("go")
+                              .AddState("Bob", bob)
+                              .AddState("Spin", spin)
+                              .AddAnyStateTransition("Spin")
+                              .WhenTrigger("go")
+                              .Build();
+        SceneObject& eye = w.CreateObject("Eye");
+        eye.SetTag(Camera::kMainCameraTag);
+        eye.AddComponent<Camera>();
+        SceneObject& figure = w.CreateObject("Figure");
+        auto* a = figure.AddComponent<Animator>();
+        a->controller = controller;
+        a->cullDistance = 50.0f;
+        Transform& look = w.CreateObject("Look", &figure.transform()).transform();
+        figure.transform().SetPosition({0, 0, 200});
+        w.GetSystem<AnimatorSystem>().SetSleepAllowed(p_sleep);
+        std::uint32_t seed = 3;
+        for (int i = 0; i < 600; ++i) {
+            if (i == 100) figure.transform().SetPosition({0, 0, 30});   // moved into reach
+            if (i == 160) figure.transform().SetPosition({0, 0, 300});  // and away again
+            if (i == 230) a->SetTrigger("go");                          // woken by a parameter
+            if (i >= 400) eye.transform().SetPosition({0, 0, static_cast<float>(i - 400) * 1.5f});
+            seed = seed * 1664525u + 1013904223u;
+            w.Step(1.0f / 90.0f + static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * (1.0f / 25.0f));
+            const float clock = i % 37 == 0 ? a->normalizedTime() : 0.0f;
+            frames.push_back({look.localPosition(), a->currentState(), clock, w.GetSystem<AnimatorSystem>().sleeperCount()});
+        }
+        return frames;
+    };
+    const std::vector<Frame> twin = play(false);
+    const std::vector<Frame> sleeper = play(true);
+    int asleep = 0;
+    for (std::size_t i = 0; i < twin.size(); ++i) {
+        ASSERT_EQ(sleeper[i].look, twin[i].look) << "frame " << i;
+        ASSERT_EQ(sleeper[i].state, twin[i].state) << "frame " << i;
+        ASSERT_EQ(sleeper[i].clock, twin[i].clock) << "frame " << i;
+        EXPECT_EQ(twin[i].asleep, 0u);
+        asleep += sleeper[i].asleep > 0 ? 1 : 0;
+    }
+    EXPECT_GT(asleep, 300);  // it slept through most of the play
+    EXPECT_EQ(sleeper[120].asleep, 0u);  // not while moved into reach
+    EXPECT_EQ(sleeper.back().asleep, 0u);  // nor once the camera came near
+}

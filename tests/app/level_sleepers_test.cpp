@@ -1,0 +1,111 @@
+// Animators far down the runway sleep (engine/animation/animator_system.h) and wake exactly as if
+// they had rested all along: the level played by the bot with sleepers and by an unculled twin
+// whose animators never sleep stands the same, frame by frame, to the end scene and past it.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "app/autoplay_bot.h"
+#include "app/game_level.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_system.h"
+#include "engine/audio/null_audio_device.h"
+#include "engine/scene/world.h"
+#include "engine/services/publisher_sdk.h"
+#include "engine/services/random.h"
+#include "engine/services/settings_store.h"
+#include "engine/ui/event_system.h"
+#include "support/service_scope.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kFrames = 75 * 60;  // past the finish and into the end scene
+
+struct Hash {
+    std::uint64_t value = 1469598103934665603ull;
+    void Add(std::uint32_t p_word) {
+        value ^= p_word;
+        value *= 1099511628211ull;
+    }
+    void Add(float p_number) { Add(std::bit_cast<std::uint32_t>(p_number)); }
+    void Add(engine::Vector3 p_v) {
+        Add(p_v.x);
+        Add(p_v.y);
+        Add(p_v.z);
+    }
+};
+
+struct Played {
+    std::vector<std::uint64_t> frames;  // every object's placement and every animator's state
+    std::size_t mostAsleep = 0;
+};
+
+Played Play(bool p_sleep) {
+    engine::MemorySettingsStore store;
+    ServiceScope<engine::SettingsStore> storeScope(store);
+    engine::NullPublisherSdk sdk;
+    ServiceScope<engine::PublisherSdk> sdkScope(sdk);
+    engine::NullAudioDevice audio;
+    audio.SetRecording(false);
+    ServiceScope<engine::AudioDevice> audioScope(audio);
+    engine::Random::InitState(7);
+
+    Played played;
+    app::GameLevel level;
+    app::AutoplayBot bot;
+    engine::World world;
+    app::RegisterContentScenes(world, {.onLevelLoaded = [&level](const app::GameLevel& p_level) { level = p_level; }});
+    EXPECT_TRUE(world.LoadSceneNow(app::kLevelSceneName));
+    auto& animators = world.GetSystem<engine::AnimatorSystem>();
+    animators.SetSleepAllowed(p_sleep);
+    auto& events = world.GetSystem<engine::EventSystem>();
+    bool down = false;
+    const engine::Vector2 finger{540, 700};
+    engine::Vector2 at = finger;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const app::BotAction action = bot.Decide(level, 60, world.timeAsDouble());
+        if (action.hold && !down) {
+            at = finger;
+            events.PointerDown(0, at);
+            down = true;
+        } else if (action.hold && action.dragPixels != 0) {
+            at.x += action.dragPixels;
+            events.PointerMove(0, at);
+        } else if (!action.hold && down) {
+            events.PointerUp(0, at);
+            down = false;
+        }
+        world.Step(kDt);
+        played.mostAsleep = std::max(played.mostAsleep, animators.sleeperCount());
+        // A sleeper's clock is read only now and then, so that most wake after a long sleep.
+        const bool readClocks = frame % 97 == 0;
+        Hash h;
+        world.ForEachObject([&](engine::SceneObject& o) {
+            const engine::Transform& t = o.transform();
+            h.Add(t.localPosition());
+            const engine::Quaternion r = t.localRotation();
+            h.Add(r.x), h.Add(r.y), h.Add(r.z), h.Add(r.w);
+            h.Add(o.activeInHierarchy() ? 1u : 0u);
+            if (const auto* a = o.GetComponent<engine::Animator>()) {
+                h.Add(static_cast<std::uint32_t>(a->currentState()));
+                if (readClocks) h.Add(a->normalizedTime());
+            }
+        });
+        played.frames.push_back(h.value);
+    }
+    return played;
+}
+
+TEST(LevelSleepers, ARunWithSleepingAnimatorsStandsFrameByFrameAsItsUnculledTwin) {
+    const Played twin = Play(false);
+    const Played sleeping = Play(true);
+    EXPECT_EQ(twin.mostAsleep, 0u);
+    EXPECT_GT(sleeping.mostAsleep, 10u);  // the runway's far figures did sleep
+    ASSERT_EQ(sleeping.frames.size(), twin.frames.size());
+    for (std::size_t i = 0; i < twin.frames.size(); ++i) ASSERT_EQ(sleeping.frames[i], twin.frames[i]) << "frame " << i;
+}
+
+}  // namespace
