@@ -14,6 +14,7 @@
 #include "app/input_script.h"
 #include "app/watch_player.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/serialization_context.h"
 #include "engine/services/log.h"
@@ -133,6 +134,15 @@ std::unique_ptr<platform::GlRenderer> MakeRenderer(const platform::WebCanvas& p_
 // A hidden page or a lost context holds the game: no steps, no drawing, no sound.
 bool Held(const BrowserGame& p_game) { return p_game.hidden || p_game.contextLost; }
 
+// The game screen takes the canvas's shape, its layout the safe area.
+void FollowCanvas(BrowserGame& game) {
+    const platform::WebCanvas& canvas = *game.canvas;
+    if (canvas.gameWidth() != engine::Screen::width() || canvas.gameHeight() != engine::Screen::height())
+        game.session->SetScreen(canvas.gameWidth(), canvas.gameHeight());
+    const float* insets = canvas.safeInsets();
+    engine::Screen::SetSafeInsets(insets[0], insets[1], insets[2], insets[3]);
+}
+
 void Step(BrowserGame& game) {
     const double now = emscripten_get_now() / 1000.0;
     if (Held(game)) {
@@ -145,12 +155,16 @@ void Step(BrowserGame& game) {
                          : std::clamp(static_cast<float>(now - game.lastSeconds), 0.0f, kLongestFrame);
     game.lastSeconds = now;
 
-    if (game.canvas->Layout()) game.renderer->SetTargetSize(game.canvas->drawWidth(), game.canvas->drawHeight());
+    if (game.canvas->Layout()) {
+        game.renderer->SetTargetSize(game.canvas->drawWidth(), game.canvas->drawHeight());
+        FollowCanvas(game);
+    }
     GameSession& session = *game.session;
     game.touch.Drain([&session](const platform::PointerEvent& e) {
+        const engine::Vector2 at = GameSession::ScreenToPlay(e.position);
         switch (e.kind) {
-            case platform::PointerEvent::Kind::Down: session.PointerDown(e.pointer, e.position); break;
-            case platform::PointerEvent::Kind::Move: session.PointerMove(e.pointer, e.position); break;
+            case platform::PointerEvent::Kind::Down: session.PointerDown(e.pointer, at); break;
+            case platform::PointerEvent::Kind::Move: session.PointerMove(e.pointer, at); break;
             case platform::PointerEvent::Kind::Up: session.PointerUp(e.pointer); break;
             case platform::PointerEvent::Kind::Cancel: session.PointerCancel(e.pointer); break;
         }
@@ -271,7 +285,7 @@ void Start(const Options& p_options) {
     engine::AssetDatabase::SetRoot(kContentRoot);
 
     std::string error;
-    game->canvas = platform::WebCanvas::Create(kGameScreenWidth, kGameScreenHeight, game->options.msaa, error);
+    game->canvas = platform::WebCanvas::Create(game->options.msaa, error);
     if (!game->canvas) throw std::runtime_error(error);
     game->renderer = MakeRenderer(*game->canvas, error);
     if (!game->renderer) throw std::runtime_error("the renderer cannot start: " + error);
@@ -296,6 +310,13 @@ void Start(const Options& p_options) {
             },
             false);
     }
+    // A watched run keeps the shape it was played on; a play takes the page's.
+    if (game->watch) {
+        game->canvas->KeepShape(engine::Screen::width(), engine::Screen::height());
+        game->canvas->Layout();
+        game->renderer->SetTargetSize(game->canvas->drawWidth(), game->canvas->drawHeight());
+    }
+    FollowCanvas(*game);
     game->input = std::make_unique<platform::WebInput>(game->touch, *game->canvas);
     game->lastSeconds = emscripten_get_now() / 1000.0 - 1.0 / 60.0;
 

@@ -41,7 +41,7 @@ std::string UsageText() {
     return "usage: hairwhip [--headless] [--autoplay [--aim K] | --input RUN.json] [--seed N] [--fps N]\n"
            "                [--msaa N] [--max-seconds S] [--trace OUT.jsonl] [--screenshot OUT.png [--at S]]\n"
            "                [--record RUN.json] [--data-dir DIR] [--frames DIR [--every S]] [--no-ghost]\n"
-           "                [--watch RUN.json | --watch SHARED-RUN]\n"
+           "                [--screen WxH] [--watch RUN.json | --watch SHARED-RUN]\n"
            "       hairwhip --share RUN.json        print a run recording as a shared run's text\n"
            "Without --headless the game opens a window when a display is there, else it plays\n"
            "itself headless. A headless run prints a JSON summary when it ends.\n"
@@ -75,6 +75,12 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
         } else if (a == "--share") {
             if (!value(v) || v.empty()) return fail("--share needs a run recording's file");
             o.share = std::string(v);
+        } else if (a == "--screen") {
+            const std::size_t x = value(v) ? v.find('x') : std::string_view::npos;
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.screenWidth) ||
+                !ParseNumber(v.substr(x + 1), o.screenHeight) || o.screenWidth < 1 || o.screenHeight < 1 ||
+                o.screenWidth > 16384 || o.screenHeight > 16384)
+                return fail("--screen needs a width and height in pixels, as 390x844");
         } else if (a == "--no-ghost") {
             o.ghost = false;
         } else if (a == "--autoplay") {

@@ -13,6 +13,7 @@
 //   ... --data-dir DIR                        where the coin total and the analytics live
 //   ... --frames DIR [--every SECONDS]        a numbered offscreen frame every 0.5 (or S) simulated seconds
 //   ... --no-ghost                            no ghost of the best run beside the runner
+//   ... --screen WxH                          a headless play on a screen of that shape (e.g. 390x844)
 //   hairwhip --watch RUN                      plays a run recording (a file, or a shared run's text or link)
 //   hairwhip --share RUN.json                 prints the run as a shared run's text
 #include <cstdint>
@@ -52,6 +53,8 @@ struct Options {
     std::optional<std::string> watch;  // a run recording's file, or a shared run
     std::optional<std::string> share;  // a run recording to print as a shared run's text
     bool ghost = true;                 // the best run's ghost runs beside the player (--no-ghost: not)
+    // --screen: the shape of a headless play's screen; 0: the one its recording was played on, or 9:16.
+    int screenWidth = 0, screenHeight = 0;
 };
 
 struct ParseResult {

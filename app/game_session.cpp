@@ -13,6 +13,7 @@
 #include "engine/services/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "platform/touch/letterbox.h"
 #include "ui/post_game_ui_model.h"
 
 namespace app {
@@ -23,13 +24,21 @@ constexpr engine::Vector2 kBotFinger{540, 700};
 bool ValidPointer(int p_pointer) { return p_pointer >= 0 && p_pointer < InputRecorder::kPointers; }
 
 // A finger stays on the game screen whatever a script adds up to, so that no sum of drags
-// reaches infinity (and the player a position of NaN).
+// reaches infinity (and the player a position of NaN). In play pixels: a screen wider or taller
+// than the play reaches past it.
 engine::Vector2 OnScreen(engine::Vector2 p_position) {
-    const auto keep = [](float p_value, float p_max) {
-        return std::isnan(p_value) ? 0.0f : std::clamp(p_value, 0.0f, p_max);
+    const engine::Rect play = engine::Screen::playArea();
+    const auto keep = [](float p_value, float p_min, float p_max) {
+        return std::isnan(p_value) ? 0.0f : std::clamp(p_value, p_min, p_max);
     };
-    return {keep(p_position.x, static_cast<float>(kGameScreenWidth)),
-            keep(p_position.y, static_cast<float>(kGameScreenHeight))};
+    return {keep(p_position.x, 0.0f - play.x, static_cast<float>(engine::Screen::width()) - play.x),
+            keep(p_position.y, 0.0f - play.y, static_cast<float>(engine::Screen::height()) - play.y)};
+}
+
+// Play pixels to the screen's, where the event system looks for what is under the finger.
+engine::Vector2 OnTheScreen(engine::Vector2 p_playPoint) {
+    const engine::Vector2 origin = engine::Screen::playArea().position();
+    return origin.x == 0.0f && origin.y == 0.0f ? p_playPoint : p_playPoint + origin;
 }
 
 // An output the play will write: refused now, naming it, rather than lost at the end. Only
@@ -78,7 +87,17 @@ GameSession::GameSession(const Options& p_options, engine::AudioDevice* p_audio)
     }
 
     engine::Random::InitState(m_options.seed);
-    engine::Screen::SetSize(kGameScreenWidth, kGameScreenHeight);
+    // A replay plays on the screen its recording was made on, unless told another.
+    const InputScript* script = m_script ? &*m_script : nullptr;
+    if (m_options.screenWidth > 0) {
+        const platform::ScreenSize shape = platform::GameScreenFor(static_cast<float>(m_options.screenWidth),
+                                                                   static_cast<float>(m_options.screenHeight));
+        SetScreen(shape.width, shape.height);
+    } else if (script && script->screenWidth > 0) {
+        SetScreen(script->screenWidth, script->screenHeight);
+    } else {
+        SetScreen(kGameScreenWidth, kGameScreenHeight);
+    }
     if (m_options.trace) {
         m_trace.emplace(*m_options.trace);
         if (!m_trace->isOpen()) throw InputError("cannot write the trace to " + m_options.trace->string());
@@ -160,6 +179,15 @@ void GameSession::OnLevelBuilt() {
     m_stats.BeginRun(m_level, EarnedCoins());
 }
 
+void GameSession::SetScreen(int p_width, int p_height) {
+    engine::Screen::SetSize(p_width, p_height);
+    if (m_recorder) m_recorder->Screen(engine::Screen::width(), engine::Screen::height());
+}
+
+engine::Vector2 GameSession::ScreenToPlay(engine::Vector2 p_screenPoint) {
+    return p_screenPoint - engine::Screen::playArea().position();
+}
+
 void GameSession::PointerDown(int p_pointer, engine::Vector2 p_position) {
     if (!ValidPointer(p_pointer) || m_quit) return;
     p_position = OnScreen(p_position);
@@ -167,7 +195,7 @@ void GameSession::PointerDown(int p_pointer, engine::Vector2 p_position) {
     m_race->Down(m_world->timeAsDouble(), p_pointer, p_position);
     m_fingers[p_pointer] = p_position;
     m_down[p_pointer] = true;
-    m_world->GetSystem<engine::EventSystem>().PointerDown(p_pointer, p_position);
+    m_world->GetSystem<engine::EventSystem>().PointerDown(p_pointer, OnTheScreen(p_position));
 }
 
 void GameSession::PointerMove(int p_pointer, engine::Vector2 p_position) {
@@ -179,7 +207,7 @@ void GameSession::PointerMove(int p_pointer, engine::Vector2 p_position) {
     if (m_recorder) m_recorder->Move(m_world->timeAsDouble(), p_pointer, movement);
     m_race->Move(m_world->timeAsDouble(), p_pointer, movement);
     m_fingers[p_pointer] += movement;
-    m_world->GetSystem<engine::EventSystem>().PointerMove(p_pointer, m_fingers[p_pointer]);
+    m_world->GetSystem<engine::EventSystem>().PointerMove(p_pointer, OnTheScreen(m_fingers[p_pointer]));
 }
 
 void GameSession::PointerUp(int p_pointer) {
@@ -187,14 +215,14 @@ void GameSession::PointerUp(int p_pointer) {
     if (m_recorder) m_recorder->Up(m_world->timeAsDouble(), p_pointer);
     m_race->Up(m_world->timeAsDouble(), p_pointer);
     m_down[p_pointer] = false;
-    m_world->GetSystem<engine::EventSystem>().PointerUp(p_pointer, m_fingers[p_pointer]);
+    m_world->GetSystem<engine::EventSystem>().PointerUp(p_pointer, OnTheScreen(m_fingers[p_pointer]));
 }
 
 void GameSession::PointerCancel(int p_pointer) {
     if (!ValidPointer(p_pointer) || !m_down[p_pointer] || m_quit) return;
     if (m_recorder) m_recorder->Cancel(m_world->timeAsDouble(), p_pointer);
     m_down[p_pointer] = false;
-    m_world->GetSystem<engine::EventSystem>().PointerCancel(p_pointer, m_fingers[p_pointer]);
+    m_world->GetSystem<engine::EventSystem>().PointerCancel(p_pointer, OnTheScreen(m_fingers[p_pointer]));
 }
 
 bool GameSession::PressButton(const std::string& p_name) {

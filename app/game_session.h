@@ -55,7 +55,14 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Live input, in game-screen pixels; it reaches the world in the next Step.
+    // The game screen's size (a window or page of another shape than 9:16 extends it; see
+    // platform::GameScreenFor). The play goes on unchanged: only the view and the layout follow.
+    void SetScreen(int p_width, int p_height);
+    // A game-screen point (pixels from the screen's lower-left corner) as a play point: the 9:16
+    // play area's pixels, which input takes.
+    static engine::Vector2 ScreenToPlay(engine::Vector2 p_screenPoint);
+
+    // Live input, in play pixels (ScreenToPlay); it reaches the world in the next Step.
     void PointerDown(int p_pointer, engine::Vector2 p_position);
     void PointerMove(int p_pointer, engine::Vector2 p_position);
     void PointerUp(int p_pointer);

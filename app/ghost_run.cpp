@@ -2,6 +2,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/rope_strand.h"
+#include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 
@@ -59,6 +60,7 @@ void GhostRun::Feed(float p_dt) {
     const auto& events = m_run->input.events;
     const double now = m_world->timeAsDouble();
     auto& input = m_world->GetSystem<engine::EventSystem>();
+    const engine::Vector2 origin = engine::Screen::playArea().position();  // play pixels to the screen's
     for (; m_nextEvent < events.size() && events[m_nextEvent].time <= now + p_dt * 0.5; ++m_nextEvent) {
         const InputEvent& e = events[m_nextEvent];
         // The finger arithmetic is the session's, so the positions come out to the same bits.
@@ -66,25 +68,25 @@ void GhostRun::Feed(float p_dt) {
             case InputEvent::Kind::Down:
                 m_fingers[e.pointer] = e.value;
                 m_down[e.pointer] = true;
-                input.PointerDown(e.pointer, e.value);
+                input.PointerDown(e.pointer, e.value + origin);
                 break;
             case InputEvent::Kind::Drag: {
                 if (!m_down[e.pointer]) break;
                 const engine::Vector2 movement = (m_fingers[e.pointer] + e.value) - m_fingers[e.pointer];
                 if (movement.x == 0 && movement.y == 0) break;
                 m_fingers[e.pointer] += movement;
-                input.PointerMove(e.pointer, m_fingers[e.pointer]);
+                input.PointerMove(e.pointer, m_fingers[e.pointer] + origin);
                 break;
             }
             case InputEvent::Kind::Up:
                 if (!m_down[e.pointer]) break;
                 m_down[e.pointer] = false;
-                input.PointerUp(e.pointer, m_fingers[e.pointer]);
+                input.PointerUp(e.pointer, m_fingers[e.pointer] + origin);
                 break;
             case InputEvent::Kind::Cancel:
                 if (!m_down[e.pointer]) break;
                 m_down[e.pointer] = false;
-                input.PointerCancel(e.pointer, m_fingers[e.pointer]);
+                input.PointerCancel(e.pointer, m_fingers[e.pointer] + origin);
                 break;
             case InputEvent::Kind::Press:
                 if (engine::Button* button = FindActiveButton(*m_world, e.button)) button->Press();

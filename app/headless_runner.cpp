@@ -7,6 +7,7 @@
 
 #include "app/game_session.h"
 #include "app/offscreen_capture.h"
+#include "engine/render/screen.h"
 #include "engine/services/log.h"
 
 namespace app {
@@ -25,7 +26,7 @@ std::filesystem::path FramePath(const std::filesystem::path& p_dir, int p_index)
 RunSummary RunHeadless(const Options& p_options) {
     GameSession session(p_options);
     std::optional<OffscreenCapture> capture;
-    if (p_options.screenshot || p_options.framesDir) capture.emplace(kGameScreenWidth, kGameScreenHeight);
+    if (p_options.screenshot || p_options.framesDir) capture.emplace(engine::Screen::width(), engine::Screen::height());
     if (p_options.framesDir) {
         std::error_code error;
         std::filesystem::create_directories(*p_options.framesDir, error);

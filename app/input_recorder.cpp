@@ -68,7 +68,11 @@ std::string InputScriptJson(const InputScript& p_script, std::optional<double> p
         j["quit"] = true;
         out += (p_script.events.empty() ? "\n  " : ",\n  ") + j.dump();
     }
-    out += "\n],\n\"frameTimes\": " + nlohmann::json(p_script.frameTimes).dump() + "}\n";
+    out += "\n],\n\"frameTimes\": " + nlohmann::json(p_script.frameTimes).dump();
+    if (p_script.screenWidth > 0 && p_script.screenHeight > 0)
+        out += ",\n\"screen\": [" + std::to_string(p_script.screenWidth) + ", " +
+               std::to_string(p_script.screenHeight) + "]";
+    out += "}\n";
     return out;
 }
 

@@ -29,6 +29,12 @@ public:
     // The play ended here (the player quit, or a headless play was over).
     void Quit(double p_time);
     void Frame(float p_dt) { m_script.frameTimes.push_back(p_dt); }
+    // The game screen played on (the last one, if the window was resized); a 9:16 one is not written.
+    void Screen(int p_width, int p_height) {
+        const bool play = p_width * 1920 == p_height * 1080;
+        m_script.screenWidth = play ? 0 : p_width;
+        m_script.screenHeight = play ? 0 : p_height;
+    }
 
     const InputScript& script() const { return m_script; }
     // The script as JSON text, one event a line; with p_quitAt, ending with a quit then unless

@@ -88,6 +88,19 @@ InputScript ParseInputScript(const json& doc, const std::string& source) {
             script.frameTimes.push_back(static_cast<float>(dt));
         }
     }
+    if (doc.contains("screen")) {
+        const json& screen = doc["screen"];
+        const auto side = [](const json& p_value) {
+            return p_value.is_number_integer() ? p_value.get<std::int64_t>() : std::int64_t{-1};
+        };
+        constexpr std::int64_t kLargest = 16384;
+        if (!screen.is_array() || screen.size() != 2 || side(screen[0]) < 1 || side(screen[0]) > kLargest ||
+            side(screen[1]) < 1 || side(screen[1]) > kLargest)
+            throw InputError(source + ": \"screen\" must be [width, height] in whole pixels from 1 to " +
+                             std::to_string(kLargest));
+        script.screenWidth = static_cast<int>(side(screen[0]));
+        script.screenHeight = static_cast<int>(side(screen[1]));
+    }
     return script;
 }
 

@@ -8,7 +8,10 @@
 //               {"t": 9.0, "press": "RestartButton"}, a button by object name
 //               {"t": 1.2, "down": [100, 100], "pointer": 1},   a second finger
 //               {"t": 20.0, "quit": true}],          the player quit: the play ends here
-//    "frameTimes": [0.0166, 0.0171, ...]}   optional: the length of each frame, in order
+//    "frameTimes": [0.0166, 0.0171, ...],   optional: the length of each frame, in order
+//    "screen": [1080, 2337]}   optional: the game screen's size it was played on (else 1080 x 1920)
+// Positions are those of the 9:16 play area inside the screen (1080 x 1920, from its lower-left
+// corner): a screen taller or wider than 9:16 reaches below 0 and past the play's size.
 // Times must not decrease. A recording of a play in the window carries its frame times, so a
 // replay steps the world exactly as the window did; past the list the run goes on at the fixed
 // rate. Any fault names the file and the event's position.
@@ -34,7 +37,8 @@ struct InputEvent {
 
 struct InputScript {
     std::vector<InputEvent> events;
-    std::vector<float> frameTimes;  // empty: every frame lasts 1 / fps
+    std::vector<float> frameTimes;          // empty: every frame lasts 1 / fps
+    int screenWidth = 0, screenHeight = 0;  // 0: not said, a 9:16 screen
 };
 
 // A script or command-line input that cannot be used (exit code 2, not an internal error).

@@ -93,6 +93,7 @@ std::string RunRecordingToJson(const RunRecording& p_run) {
         }
     }
     for (const float dt : p_run.input.frameTimes) recorder.Frame(dt);
+    recorder.Screen(p_run.input.screenWidth, p_run.input.screenHeight);
     std::string head_text = head.dump();
     head_text.pop_back();  // the closing brace: the input's fields follow
     return head_text + ",\n" + recorder.ToJson().substr(1);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 #include "engine/services/log.h"
 #include "platform/audio/openal_audio_device.h"
 #include "platform/gl/gl_renderer.h"
@@ -99,7 +100,18 @@ bool WindowRunner::Frame() {
     return true;
 }
 
+void WindowRunner::FollowWindowShape() {
+    // A watched run keeps the shape it was played on, bars around it in the window.
+    if (m_watch) return;
+    const platform::ScreenSize shape =
+        platform::GameScreenFor(static_cast<float>(m_window->width()), static_cast<float>(m_window->height()));
+    if (m_window->width() < 1 || m_window->height() < 1) return;  // minimised: keep the last shape
+    if (shape.width != engine::Screen::width() || shape.height != engine::Screen::height())
+        m_session->SetScreen(shape.width, shape.height);
+}
+
 void WindowRunner::HandleInput() {
+    FollowWindowShape();
     m_window->PollEvents(m_events);
     for (const platform::WindowEvent& e : m_events) {
         switch (e.kind) {
@@ -120,10 +132,10 @@ void WindowRunner::HandleInput() {
 
 void WindowRunner::OnMouse(const platform::WindowEvent& p_event) {
     const engine::Vector2 cursor{static_cast<float>(p_event.x), static_cast<float>(p_event.y)};
-    constexpr float kW = static_cast<float>(kGameScreenWidth), kH = static_cast<float>(kGameScreenHeight);
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     const platform::Letterbox box =
-        platform::Letterbox::Fit(static_cast<float>(m_window->width()), static_cast<float>(m_window->height()), kW, kH);
-    const auto toGame = [&box](engine::Vector2 p_at) { return box.ToGameScreen(p_at, kW, kH); };
+        platform::Letterbox::Fit(static_cast<float>(m_window->width()), static_cast<float>(m_window->height()), w, h);
+    const auto toGame = [&](engine::Vector2 p_at) { return GameSession::ScreenToPlay(box.ToGameScreen(p_at, w, h)); };
     switch (p_event.kind) {
         case platform::WindowEvent::Kind::MouseDown: {
             if (m_paused || m_fingerDown) return;
@@ -216,7 +228,7 @@ void WindowRunner::Render() {
     m_window->MakeCurrent();
     const int fbWidth = m_window->framebufferWidth(), fbHeight = m_window->framebufferHeight();
     std::string error;
-    if (!m_target->Begin(fbWidth, fbHeight, error)) {
+    if (!m_target->Begin(fbWidth, fbHeight, engine::Screen::width(), engine::Screen::height(), error)) {
         if (!error.empty() && error != m_renderError) {
             engine::Log::Error(error, kLogTag);
             m_renderError = error;

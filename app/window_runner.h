@@ -57,6 +57,8 @@ public:
     // session is ended then).
     bool Frame();
     // The frame's parts, for whoever times them: HandleInput and Update are the logic.
+    // The game screen takes the window's shape (resized, maximised).
+    void FollowWindowShape();
     void HandleInput();
     void Update();
     void Render();

@@ -3,6 +3,7 @@
 #include "core/game_settings.h"
 #include "engine/math/vector3.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/method_table.h"
 #include "engine/services/log.h"
@@ -46,9 +47,11 @@ void PlayerUIControl::OnDrag(engine::PointerEventData& eventData) {
         m_reportedNoCamera = true;
         return;
     }
-    const engine::Vector3 viewport =
-        camera->ScreenToViewportPoint(engine::Vector3(eventData.delta.x, eventData.delta.y, 0.0f));
-    OnInputDrag.Raise(viewport.x);
+    // A share of the play's width, not of the screen's: a wider screen shows more at the sides
+    // but the same drag must steer the same.
+    const float playShare = engine::Screen::playArea().width / static_cast<float>(engine::Screen::width());
+    const float width = camera->pixelRect().width * playShare;
+    OnInputDrag.Raise(width > 0.0f ? eventData.delta.x / width : 0.0f);
 }
 
 void PlayerUIControl::OnPointerUp(engine::PointerEventData& eventData) {

@@ -2,7 +2,7 @@
 # The README's contact sheets of three whole runs, each a sheet of the run (a frame every 2 s)
 # and a sheet of its finale (every 0.25 s from the finish line's approach to the result):
 #   docs/idle-*.png       a player who holds the finger still in the middle lane, never letting go
-#   docs/middling-*.png   a middling play (an input script; default content/replays/end_scene_3.json)
+#   docs/middling-*.png   a middling play (an input script; default content/replays/end_scene_3_human.json)
 #   docs/winning-*.png    the autoplay bot (the best end scene)
 #   tools/look-sheets.sh [BUILD_DIR] [MIDDLING_SCRIPT]
 # BUILD_DIR defaults to build-tests. The three plays run side by side; each takes a few minutes,
@@ -10,13 +10,14 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-tests}"
-middling="${2:-$root/content/replays/end_scene_3.json}"
+middling="${2:-$root/content/replays/end_scene_3_human.json}"
 game="$build/hairwhip"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# Holds still from the first press to the end: the finger never moves and never lets go.
+# Holds still from the first press to the end: the finger never moves and never lets go. The
+# script ends at 90 s, a few seconds into the result screen, so the sheet ends there too.
 cat > "$work/idle-input.json" <<'JSON'
-{"events": [{"t": 0, "press": "StartButton"}, {"t": 0.5, "down": [540, 700]}, {"t": 120, "drag": [0, 0]}]}
+{"events": [{"t": 0, "press": "StartButton"}, {"t": 0.5, "down": [540, 700]}, {"t": 90, "drag": [0, 0]}]}
 JSON
 
 play() {  # name, options...

@@ -7,6 +7,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "engine/services/random.h"
@@ -512,7 +513,10 @@ Vector2 Util::ConvertWorldPosToUIAnchoredPos(const engine::CanvasScaler& p_canva
                            p_canvasScaler.name());
         return Vector2();
     }
-    const Vector3 viewport = camera->WorldToViewportPoint(p_worldPos);
-    return Vector2(viewport.x * p_canvasScaler.referenceResolution.x,
-                   viewport.y * p_canvasScaler.referenceResolution.y);
+    // Into the canvas's own units from its lower-left corner: the reference resolution on a 9:16
+    // screen, more units on a taller or wider one, the corner at the safe area's.
+    const Vector3 screen = camera->WorldToScreenPoint(p_worldPos);
+    const engine::Rect safe = engine::Screen::safeArea();
+    const float scale = p_canvasScaler.scaleFactor();
+    return Vector2((screen.x - safe.x) / scale, (screen.y - safe.y) / scale);
 }

@@ -68,7 +68,17 @@ Matrix4x4 Camera::cameraToWorldMatrix() const {
     return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::One());
 }
 
-Matrix4x4 Camera::projectionMatrix() const { return Matrix4x4::Perspective(fieldOfView, aspect(), nearClip, farClip); }
+float Camera::screenFieldOfView() const {
+    const float screenHeight = static_cast<float>(Screen::height());
+    const float playHeight = Screen::playArea().height;
+    if (!(playHeight > 0.0f) || screenHeight == playHeight) return fieldOfView;
+    const float halfTan = Mathf::Tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * (screenHeight / playHeight);
+    return 2.0f * Mathf::Atan2(halfTan, 1.0f) * Mathf::Rad2Deg;
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    return Matrix4x4::Perspective(screenFieldOfView(), aspect(), nearClip, farClip);
+}
 
 Vector3 Camera::WorldToViewportPoint(Vector3 p_world) const {
     const Vector3 view = worldToCameraMatrix().MultiplyPoint3x4(p_world);

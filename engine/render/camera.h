@@ -19,7 +19,7 @@ class Camera : public Behaviour {
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";
 
-    float fieldOfView = 60.0f;  // vertical, degrees
+    float fieldOfView = 60.0f;  // vertical, degrees, across the screen's 9:16 play area
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
@@ -42,6 +42,9 @@ public:
 
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 cameraToWorldMatrix() const;
+    // The vertical angle the whole pixel rect spans: fieldOfView widened by as much as the screen
+    // is taller than its play area, so that every shape sees the play at the same size.
+    float screenFieldOfView() const;
     Matrix4x4 projectionMatrix() const;
 
     // A point behind the camera (z < 0) comes out mirrored, as the projection gives it.

@@ -38,13 +38,13 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::FitToScreen(RectTransform& rect) const {
-    const float w = static_cast<float>(Screen::width());
-    const float h = static_cast<float>(Screen::height());
+    // The safe area: what no notch or rounded corner covers.
+    const Rect safe = Screen::safeArea();
     const float s = scaleFactor();
     rect.m_anchorMin = rect.m_anchorMax = Vector2::Zero();
     rect.m_pivot = {0.5f, 0.5f};
-    rect.m_sizeDelta = {w / s, h / s};
-    rect.m_anchoredPosition = {w * 0.5f, h * 0.5f};
+    rect.m_sizeDelta = {safe.width / s, safe.height / s};
+    rect.m_anchoredPosition = safe.center();
     // Only touch the transform when something changed, so cached world shapes below stay valid.
     Transform& t = transform();
     const Vector3 scale{s, s, 1.0f};

@@ -12,9 +12,7 @@ void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& type) {
     type.fields.add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 
-float CanvasScaler::scaleFactor() const {
-    return ScaleFactorFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
-}
+float CanvasScaler::scaleFactor() const { return ScaleFactorFor(Screen::playArea().size()); }
 
 float CanvasScaler::ScaleFactorFor(Vector2 screenSize) const {
     const Vector2 ref = referenceResolution;

@@ -3,7 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/screen.h"
+
 namespace platform {
+
+ScreenSize GameScreenFor(float p_viewWidth, float p_viewHeight) {
+    constexpr int kPlayWidth = engine::Screen::kDefaultWidth, kPlayHeight = engine::Screen::kDefaultHeight;
+    constexpr float kMostStretch = 4.0f;
+    if (!(p_viewWidth > 0.0f) || !(p_viewHeight > 0.0f) || !std::isfinite(p_viewWidth) || !std::isfinite(p_viewHeight))
+        return {kPlayWidth, kPlayHeight};
+    // Cross-multiplied so that a view of exactly 9:16 gives the play itself.
+    if (p_viewWidth * kPlayHeight > p_viewHeight * kPlayWidth) {
+        const float width = std::min(kPlayHeight * p_viewWidth / p_viewHeight, kPlayWidth * kMostStretch);
+        return {std::max(kPlayWidth, static_cast<int>(std::lround(width))), kPlayHeight};
+    }
+    const float height = std::min(kPlayWidth * p_viewHeight / p_viewWidth, kPlayHeight * kMostStretch);
+    return {kPlayWidth, std::max(kPlayHeight, static_cast<int>(std::lround(height)))};
+}
 
 Letterbox Letterbox::Fit(float p_viewWidth, float p_viewHeight, float p_gameWidth, float p_gameHeight) {
     Letterbox box;

@@ -3,6 +3,7 @@
 // keeps its aspect and is as large as fits, centred; the rest of the view is bars. Also maps
 // view points (top-left origin, y down: browser and window coordinates) to game-screen pixels
 // (lower-left origin, y up). No platform code here: the window and the browser share it.
+// With the game screen made the view's own shape (GameScreenFor) there are no bars.
 #include "engine/math/vector2.h"
 
 namespace platform {
@@ -13,6 +14,16 @@ struct PixelRect {
     int x = 0, y = 0;
     int width = 0, height = 0;
 };
+
+struct ScreenSize {
+    int width = 0, height = 0;
+};
+
+// The game screen for a view of this shape: 1080 x 1920 extended to it, taller (more height) or
+// wider (more width), so that the 9:16 play inside keeps its 1080 x 1920 pixels. Shapes beyond
+// four times the play's height or width are cut there (bars on such a strip); a view with no
+// area gives 1080 x 1920.
+ScreenSize GameScreenFor(float p_viewWidth, float p_viewHeight);
 
 struct Letterbox {
     // The game screen's rectangle in view units, from the view's top-left corner.

@@ -32,6 +32,12 @@ public:
 
     // Where the game screen sits in the view the fingers are reported in.
     void SetLetterbox(const Letterbox& p_box) { m_box = p_box; }
+    // The same with the game screen's size (it follows the view's shape).
+    void SetLetterbox(const Letterbox& p_box, float p_gameWidth, float p_gameHeight) {
+        m_box = p_box;
+        m_gameWidth = p_gameWidth;
+        m_gameHeight = p_gameHeight;
+    }
     const Letterbox& letterbox() const { return m_box; }
 
     // View points: view units from the top-left corner, y down. A finger that goes down while

@@ -31,11 +31,26 @@ EM_JS(void, hw_place_canvas, (double left, double top, double width, double heig
     style.width = width + 'px';
     style.height = height + 'px';
 });
+// The safe-area insets in CSS pixels (left, top, right, bottom), read off a probe padded by them.
+EM_JS(void, hw_safe_insets, (float* out), {
+    var probe = document.getElementById('safe-probe');
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'safe-probe';
+        probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) ' +
+            'env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    var sides = ['paddingLeft', 'paddingTop', 'paddingRight', 'paddingBottom'];
+    for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = parseFloat(style[sides[i]]) || 0;
+});
 // clang-format on
 
 namespace platform {
 
-std::unique_ptr<WebCanvas> WebCanvas::Create(int p_gameWidth, int p_gameHeight, int p_samples, std::string& r_error) {
+std::unique_ptr<WebCanvas> WebCanvas::Create(int p_samples, std::string& r_error) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -56,11 +71,15 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(int p_gameWidth, int p_gameHeight, 
     }
     std::unique_ptr<WebCanvas> canvas(new WebCanvas());
     canvas->m_context = static_cast<int>(context);
-    canvas->m_gameWidth = p_gameWidth;
-    canvas->m_gameHeight = p_gameHeight;
     canvas->MakeCurrent();
     canvas->Layout();
     return canvas;
+}
+
+void WebCanvas::KeepShape(int p_gameWidth, int p_gameHeight) {
+    m_keptWidth = p_gameWidth > 0 && p_gameHeight > 0 ? p_gameWidth : 0;
+    m_keptHeight = m_keptWidth > 0 ? p_gameHeight : 0;
+    m_viewWidth = -1;  // lay out again
 }
 
 WebCanvas::~WebCanvas() {
@@ -80,9 +99,21 @@ bool WebCanvas::Layout() {
     m_viewWidth = viewWidth;
     m_viewHeight = viewHeight;
     m_pixelRatio = ratio;
+    const ScreenSize shape = m_keptWidth > 0
+                                 ? ScreenSize{m_keptWidth, m_keptHeight}
+                                 : GameScreenFor(static_cast<float>(viewWidth), static_cast<float>(viewHeight));
+    m_gameWidth = shape.width;
+    m_gameHeight = shape.height;
     m_box = Letterbox::Fit(static_cast<float>(viewWidth), static_cast<float>(viewHeight),
                            static_cast<float>(m_gameWidth), static_cast<float>(m_gameHeight));
     hw_place_canvas(m_box.left, m_box.top, m_box.width, m_box.height);
+    // The insets are the window's; what of them falls on the canvas, in game pixels.
+    float css[4] = {};
+    hw_safe_insets(css);
+    const float toGame = m_box.width > 0.0f ? static_cast<float>(m_gameWidth) / m_box.width : 1.0f;
+    const float bars[4] = {m_box.left, m_box.top, static_cast<float>(viewWidth) - m_box.left - m_box.width,
+                           static_cast<float>(viewHeight) - m_box.top - m_box.height};
+    for (int i = 0; i < 4; ++i) m_insets[i] = std::max(0.0f, css[i] - bars[i]) * toGame;
     // Device pixels, but never more than the game screen has.
     const double scale = std::min(ratio, static_cast<double>(m_gameWidth) / std::max(1.0, double(m_box.width)));
     m_drawWidth = std::max(1, static_cast<int>(std::lround(m_box.width * scale)));

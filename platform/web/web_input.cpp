@@ -25,7 +25,8 @@ engine::Vector2 Client(long p_x, long p_y) { return {static_cast<float>(p_x), st
 EM_BOOL OnTouch(int p_type, const EmscriptenTouchEvent* p_event, void* p_user) {
     auto& web = *static_cast<WebInput*>(p_user);
     TouchInput& input = web.input();
-    input.SetLetterbox(web.canvas().letterbox());
+    input.SetLetterbox(web.canvas().letterbox(), static_cast<float>(web.canvas().gameWidth()),
+                       static_cast<float>(web.canvas().gameHeight()));
     for (int i = 0; i < p_event->numTouches; ++i) {
         const EmscriptenTouchPoint& t = p_event->touches[i];
         if (!t.isChanged) continue;
@@ -47,7 +48,8 @@ EM_BOOL OnMouse(int p_type, const EmscriptenMouseEvent* p_event, void* p_user) {
     auto& web = *static_cast<WebInput*>(p_user);
     if (p_event->button != 0 && p_type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
     TouchInput& input = web.input();
-    input.SetLetterbox(web.canvas().letterbox());
+    input.SetLetterbox(web.canvas().letterbox(), static_cast<float>(web.canvas().gameWidth()),
+                       static_cast<float>(web.canvas().gameHeight()));
     const engine::Vector2 at = Client(p_event->clientX, p_event->clientY);
     switch (p_type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:

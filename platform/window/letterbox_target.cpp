@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/render/screen.h"
 #include "platform/gl/gl_capture.h"
 
 namespace platform {
@@ -56,11 +55,13 @@ bool LetterboxTarget::Make(int p_width, int p_height, std::string& r_error) {
     return true;
 }
 
-bool LetterboxTarget::Begin(int p_windowWidth, int p_windowHeight, std::string& r_error) {
-    if (p_windowWidth < 1 || p_windowHeight < 1) return false;
-    if (p_windowWidth != m_windowWidth || p_windowHeight != m_windowHeight || !m_drawFbo) {
+bool LetterboxTarget::Begin(int p_windowWidth, int p_windowHeight, int p_gameWidth, int p_gameHeight,
+                            std::string& r_error) {
+    if (p_windowWidth < 1 || p_windowHeight < 1 || p_gameWidth < 1 || p_gameHeight < 1) return false;
+    if (p_windowWidth != m_windowWidth || p_windowHeight != m_windowHeight || p_gameWidth != m_gameWidth ||
+        p_gameHeight != m_gameHeight || !m_drawFbo) {
         const PixelRect box = Letterbox::Fit(static_cast<float>(p_windowWidth), static_cast<float>(p_windowHeight),
-                                             engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight)
+                                             static_cast<float>(p_gameWidth), static_cast<float>(p_gameHeight))
                                   .Pixels(p_windowWidth, p_windowHeight);
         if (box.width < 1 || !Make(box.width, box.height, r_error)) {
             m_windowWidth = m_windowHeight = 0;
@@ -69,6 +70,8 @@ bool LetterboxTarget::Begin(int p_windowWidth, int p_windowHeight, std::string& 
         m_box = box;
         m_windowWidth = p_windowWidth;
         m_windowHeight = p_windowHeight;
+        m_gameWidth = p_gameWidth;
+        m_gameHeight = p_gameHeight;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glViewport(0, 0, m_box.width, m_box.height);

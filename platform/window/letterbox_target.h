@@ -1,7 +1,8 @@
 #pragma once
 // LetterboxTarget: where the renderer draws a window's frame. The game screen is drawn into an
 // offscreen framebuffer the size of the letterbox (multisampled when the driver allows), then
-// copied into the window's own framebuffer at the letterbox's place, with black bars around.
+// copied into the window's own framebuffer at the letterbox's place, with black bars around
+// when the game screen has another shape than the window (a run watched at its own shape).
 // Drawing offscreen keeps the renderer's viewport at the origin, and leaves the last frame at
 // hand for screenshots. Needs the window's context current.
 #include <string>
@@ -17,10 +18,12 @@ public:
     LetterboxTarget(const LetterboxTarget&) = delete;
     LetterboxTarget& operator=(const LetterboxTarget&) = delete;
 
-    // Fits the letterbox to a window framebuffer of this size (remaking the offscreen buffers
-    // when the size changed) and binds the offscreen framebuffer for drawing. False when the
-    // window is minimised (nothing to draw) or the buffers cannot be made (r_error, once).
-    bool Begin(int p_windowWidth, int p_windowHeight, std::string& r_error);
+    // Fits a game screen of p_gameWidth x p_gameHeight into a window framebuffer of this size
+    // (remaking the offscreen buffers when either changed) and binds the offscreen framebuffer
+    // for drawing. A game screen of the window's own shape (platform::GameScreenFor) fills it.
+    // False when the window is minimised (nothing to draw) or the buffers cannot be made
+    // (r_error, once).
+    bool Begin(int p_windowWidth, int p_windowHeight, int p_gameWidth, int p_gameHeight, std::string& r_error);
     // Copies the frame into the window's framebuffer (bound afterwards) inside black bars.
     void End();
     // The last frame, as the game screen shows it (without the bars), as a PNG file.
@@ -38,6 +41,7 @@ private:
     int m_wantedSamples;
     int m_samples = 0;
     int m_windowWidth = 0, m_windowHeight = 0;
+    int m_gameWidth = 0, m_gameHeight = 0;
     PixelRect m_box;
     unsigned m_drawFbo = 0, m_drawColor = 0, m_drawDepth = 0;
     unsigned m_resolveFbo = 0, m_resolveColor = 0;  // only when multisampled

@@ -20,7 +20,7 @@ TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
                           "--fps",      "30",         "--msaa",       "2",        "--max-seconds", "90.5",
                           "--trace",    "out.jsonl",  "--screenshot", "shot.png", "--at",          "12.5",
                           "--record",   "rec.json",   "--data-dir",   "saves",    "--frames",      "sheet",
-                          "--every",    "0.25"});
+                          "--every",    "0.25",       "--screen",     "390x844"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.autoplay);
@@ -36,6 +36,8 @@ TEST(CommandLine, ReadsAHeadlessRunWithEveryOption) {
     EXPECT_EQ(r.options.dataDir->string(), "saves");
     EXPECT_EQ(r.options.framesDir->string(), "sheet");
     EXPECT_DOUBLE_EQ(r.options.framesEvery, 0.25);
+    EXPECT_EQ(r.options.screenWidth, 390);
+    EXPECT_EQ(r.options.screenHeight, 844);
 }
 
 TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
@@ -64,6 +66,10 @@ TEST(CommandLine, RejectsWhatItCannotUseWithAClearMessage) {
         {{"--every", "1"}, "--every goes with --frames"},
         {{"--autoplay", "--aim", "7"}, "--aim needs an end scene from 0 to 6"},
         {{"--aim", "2"}, "--aim goes with --autoplay"},
+        {{"--screen", "390"}, "--screen needs a width and height in pixels"},
+        {{"--screen", "0x844"}, "--screen needs"},
+        {{"--screen", "390x"}, "--screen needs"},
+        {{"--screen"}, "--screen needs"},
     };
     for (const auto& [args, expected] : cases) {
         const auto r = Parse(args);

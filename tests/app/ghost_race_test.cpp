@@ -2,7 +2,6 @@
 // the data folder; the next play's ghost replays it frame for frame in a world of its own, and
 // the player's play, trace and summary come out as they would without it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "app/run_share.h"
 #include "app/watch_player.h"
 #include "engine/services/log.h"
+#include "engine/services_temp_folder.h"
 
 namespace {
 
@@ -38,15 +38,6 @@ std::string ReadAll(const fs::path& p_path) {
 
 class GhostRaceTest : public ::testing::Test {
 protected:
-    GhostRaceTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("hairwhip-ghost-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    ~GhostRaceTest() override { fs::remove_all(m_dir); }
-
     Play Run(const fs::path& p_data, const std::string& p_replay, bool p_ghost) {
         app::Options o;
         o.dataDir = p_data;
@@ -84,7 +75,8 @@ protected:
         return play;
     }
 
-    fs::path m_dir;
+    services_test::TempFolder m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 TEST_F(GhostRaceTest, TheGhostReplaysTheBestRunFrameByFrameAndChangesNothingOfThePlayersRun) {

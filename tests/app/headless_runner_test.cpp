@@ -20,6 +20,7 @@
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "engine/services/settings_store.h"
+#include "engine/services_temp_folder.h"
 
 namespace {
 
@@ -29,10 +30,6 @@ namespace fs = std::filesystem;
 class HeadlessRunnerTest : public ::testing::Test {
 protected:
     HeadlessRunnerTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("hairwhip-run-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data");
         Keep("HOME", m_home);
         Keep("XDG_DATA_HOME", m_dataHome);
@@ -42,7 +39,6 @@ protected:
     ~HeadlessRunnerTest() override {
         Restore("HOME", m_home);
         Restore("XDG_DATA_HOME", m_dataHome);
-        fs::remove_all(m_dir);
     }
 
     static app::Options Autoplay(std::uint64_t p_seed) {
@@ -60,7 +56,8 @@ protected:
         return p;
     }
 
-    fs::path m_dir;
+    services_test::TempFolder m_temp;
+    fs::path m_dir = m_temp.path();
 
 private:
     static void Keep(const char* p_name, std::optional<std::string>& r_value) {
@@ -374,3 +371,63 @@ TEST_F(HeadlessRunnerTest, AnUnwritableDataFolderIsReportedAsNotSavedNotAsAFailu
 }
 
 }  // namespace
+
+namespace {
+std::string ReadAll(const fs::path& p_path) {
+    std::ifstream in(p_path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+}  // namespace
+
+// The screen's shape changes the view and the layout, never the play: one script weaving and
+// whipping plays the same run on a 9:16, a tall and a wide screen; and a play recorded on a tall
+// phone keeps its shape and replays to its own trace.
+TEST_F(HeadlessRunnerTest, TheScreensShapeChangesNeitherTheRunNorItsReplay) {
+    const fs::path script = WriteFile("weave.json", R"({"events": [
+        {"t": 0.0, "press": "StartButton"},
+        {"t": 0.3, "down": [540, 700]}, {"t": 0.8, "drag": [-120, 0]}, {"t": 1.6, "drag": [240, 30]},
+        {"t": 2.4, "drag": [-500, 0]}, {"t": 2.6, "drag": [300, -40]}, {"t": 4.0, "up": true},
+        {"t": 4.6, "down": [300, 1500]}, {"t": 5.2, "drag": [200, 0]}, {"t": 9.0, "up": true},
+        {"t": 12.0, "quit": true}]})");
+    std::string reference;
+    for (const auto [w, h] : {std::pair{0, 0}, std::pair{390, 844}, std::pair{1600, 900}}) {
+        const std::string name = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(name);
+        app::Options o;
+        o.headless = true;
+        o.input = script;
+        o.screenWidth = w;
+        o.screenHeight = h;
+        o.trace = m_dir / (name + ".jsonl");
+        o.dataDir = m_dir / name;
+        const app::RunSummary s = app::RunHeadless(o);
+        EXPECT_EQ(s.runs.size(), 1u);
+        const std::string trace = ReadAll(*o.trace);
+        EXPECT_GT(trace.size(), 1000u);
+        if (reference.empty())
+            reference = trace;
+        else
+            EXPECT_TRUE(trace == reference) << "the trace differs from the 9:16 one";
+    }
+
+    app::Options play = Autoplay(4);
+    play.maxSeconds = 15;
+    play.screenWidth = 390;
+    play.screenHeight = 844;
+    play.record = m_dir / "tall.json";
+    play.trace = m_dir / "tall-play.jsonl";
+    play.dataDir = m_dir / "tall-first";
+    const app::RunSummary first = app::RunHeadless(play);
+    const nlohmann::json recorded = nlohmann::json::parse(ReadAll(*play.record));
+    EXPECT_EQ(recorded["screen"], nlohmann::json::array({1080, 2337}));
+
+    app::Options replay;
+    replay.headless = true;
+    replay.seed = 4;
+    replay.input = play.record;
+    replay.trace = m_dir / "tall-replay.jsonl";
+    replay.dataDir = m_dir / "tall-second";
+    const app::RunSummary second = app::RunHeadless(replay);
+    EXPECT_EQ(first.ToJson(false), second.ToJson(false));
+    EXPECT_TRUE(ReadAll(*play.trace) == ReadAll(*replay.trace)) << "the replay's trace differs from the play's";
+}

@@ -47,6 +47,10 @@ TEST(InputScriptFile, HostileFilesAreLoadErrorsNamingFileAndPlace) {
         {"", "it is a device, not a file", "/dev/zero"},
         {"", "it is a pipe, not a file", "fifo"},
         {R"({"events": [], "frameTimes": [0.0166, 0]})", "frame time #1 must be a number of seconds above 0"},
+        {R"({"events": [], "screen": [1080]})", "\"screen\" must be [width, height] in whole pixels"},
+        {R"({"events": [], "screen": [0, 1920]})", "\"screen\" must be [width, height]"},
+        {R"({"events": [], "screen": [1080.5, 1920]})", "\"screen\" must be [width, height]"},
+        {R"({"events": [], "screen": [1080, 99999]})", "\"screen\" must be [width, height]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 80));

@@ -3,7 +3,7 @@
 // end scene its name gives, with the outcome that scene means; the human-timed ones keep a
 // person's limits. (How many further 50 ms jitters of each still reach the scene, the recording
 // tool reports.) Holding still in any lane for the whole level wins nothing better than end
-// scene 1.
+// scene 1, and the bot aiming at any end scene ends in it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -89,19 +89,39 @@ INSTANTIATE_TEST_SUITE_P(Lanes, HoldingStill, ::testing::Values(-1, 0, 1));
 
 namespace {
 
-// The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
-TEST(AutoplayBot, TheBotPlaysTheLevelToALongHairWin) {
-    const fs::path data = fs::temp_directory_path() / ("hairwhip-autoplay-level-" + std::to_string(::getpid()));
+// The bot's headless play of the shipped level, aiming at an end scene, in a data folder of its own.
+app::RunSummary BotPlay(int p_aim) {
+    const fs::path data =
+        fs::temp_directory_path() / ("hairwhip-autoplay-" + std::to_string(p_aim) + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
     app::Options o;
     o.headless = true;
     o.autoplay = true;
+    o.aimScene = p_aim;
     o.maxSeconds = 150;
     o.dataDir = data;
     const app::RunSummary s = app::RunHeadless(o);
     fs::remove_all(data);
+    return s;
+}
+
+// The bot plays the shipped level as a steady player would: it keeps its hair long to the end.
+TEST(AutoplayBot, TheBotPlaysTheLevelToALongHairWin) {
+    const app::RunSummary s = BotPlay(6);
     EXPECT_EQ(s.outcome, "victory") << s.ToJson();
     EXPECT_GE(s.endScene, 5) << s.ToJson();
 }
+
+// Every end scene can be played for: the bot aiming at K (taking a pickup only while one more
+// keeps the hair at or below K, keeping out of the rest) ends in K. A level where a blade leaves
+// a long hair only lanes with pickups in them makes it end higher.
+class AimedPlay : public ::testing::TestWithParam<int> {};
+
+TEST_P(AimedPlay, TheBotAimingAtAnEndSceneEndsInIt) {
+    const app::RunSummary s = BotPlay(GetParam());
+    EXPECT_EQ(s.endScene, GetParam()) << s.ToJson();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEndScene, AimedPlay, ::testing::Range(0, 7));
 
 }  // namespace

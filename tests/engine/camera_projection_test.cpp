@@ -112,3 +112,39 @@ TEST(Screen, RefusesASizeBelowOnePixel) {
     EXPECT_EQ(Screen::width(), Screen::kDefaultWidth);
     EXPECT_EQ(Screen::height(), Screen::kDefaultHeight);
 }
+
+// A screen of another shape than 9:16 shows the 9:16 view whole, at the same size, inside its
+// play area, and more around it: what lay at the 9:16 view's edges lies at the play area's.
+TEST_F(CameraTest, OtherScreenShapesShowTheNineBySixteenViewWholeInTheirPlayArea) {
+    cam->fieldOfView = 60.0f;
+    // Points on the edges of the 9:16 view, 10 units ahead.
+    const float halfHeight = 10.0f * std::tan(30.0f * Mathf::Deg2Rad);
+    const float halfWidth = halfHeight * 1080.0f / 1920.0f;
+    const Vector3 top{0.0f, halfHeight, 10.0f}, right{halfWidth, 0.0f, 10.0f};
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1080, 1920}, Case{1080, 2337}, Case{3413, 1920}, Case{540, 960}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        const Rect play = Screen::playArea();
+        EXPECT_NEAR(play.width / play.height, 1080.0f / 1920.0f, 1e-3f);
+        EXPECT_NEAR(play.center().x, c.width * 0.5f, 1e-3f);
+        EXPECT_NEAR(play.center().y, c.height * 0.5f, 1e-3f);
+        EXPECT_NEAR(cam->WorldToScreenPoint(top).y, play.yMax(), 0.05f);
+        EXPECT_NEAR(cam->WorldToScreenPoint(right).x, play.xMax(), 0.05f);
+    }
+    Screen::SetSize(1080, 1920);
+    EXPECT_EQ(cam->screenFieldOfView(), 60.0f);  // 9:16 is the authored view, to the bit
+}
+
+TEST_F(CameraTest, TheSafeAreaIsTheScreenLessItsInsetsAndInsetsThatLeaveNothingAreIgnored) {
+    Screen::SetSize(1080, 2337);
+    Screen::SetSafeInsets(0, 141, 0, 102);
+    EXPECT_EQ(Screen::safeArea(), Rect(0, 102, 1080, 2337 - 141 - 102));
+    Screen::SetSafeInsets(-5, 0, 0, 0);  // negative: none
+    EXPECT_EQ(Screen::safeArea(), Rect(0, 0, 1080, 2337));
+    Screen::SetSafeInsets(600, 0, 600, 0);
+    EXPECT_EQ(Screen::safeArea(), Rect(0, 0, 1080, 2337));
+    Screen::SetSafeInsets(0, 0, 0, 0);
+}

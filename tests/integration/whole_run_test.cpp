@@ -11,11 +11,13 @@
 #include "app/component_fields.h"
 #include "engine/audio/audio_source.h"
 #include "engine/math/mathf.h"
+#include "engine/render/follow_offset.h"
 #include "engine/scene/scene_file.h"
 #include "engine/services/random.h"
 #include "engine/services/trace.h"
 #include "engine/timeline/playable_director.h"
 #include "game_session.h"
+#include "level/end_scene_director_controller.h"
 #include "level/ending_area_trigger.h"
 #include "ui/game_start_ui_controller.h"
 #include "ui/post_game_ui_controller.h"
@@ -162,8 +164,12 @@ TEST(WholeRun, WhippingTheEnemyCollectingAndSteeringPastTheSawWins) {
     EXPECT_EQ(PlayedEndScene(level), 4);
     EXPECT_EQ(rec.endSceneResults, (std::vector<bool>{true}));
 
-    // The follow camera eased out to its farthest offset for hair past 0.7.
-    ExpectNear(level.camera->transform().position(), run.playerPos() + engine::Vector3(0, 4.6f, -8.6f), 1e-3f);
+    // The follow camera eased out to its farthest offset for hair past 0.7; at the end the end
+    // scene's camera has the view, nearer the men, so that they are seen to fall.
+    ExpectNear(level.camera->GetComponent<engine::FollowOffset>()->followOffset(), engine::Vector3(0, 4.6f, -8.6f),
+               1e-3f);
+    ExpectNear(level.camera->transform().position(),
+               EndSceneDirectorController::instance()->EndScenePos() + engine::Vector3(0, 4.4f, -6.0f), 1e-3f);
 
     ASSERT_EQ(run.sdk.calls().size(), 2u) << "the set-up, then the result screen's report";
     EXPECT_EQ(run.sdk.calls()[0].kind, "Setup");

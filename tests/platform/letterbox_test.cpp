@@ -98,3 +98,40 @@ TEST(Letterbox, ADragOfATenthOfTheViewIs108GamePixelsAtAnySize) {
         EXPECT_NEAR(b - a, 108.0f, 0.01f) << width;
     }
 }
+
+// The game screen takes the view's shape: the 9:16 play keeps its 1080 x 1920 inside, the rest
+// is more screen, not bars.
+TEST(GameScreenFor, ExtendsThePlayToTheViewsShape) {
+    struct Case {
+        float viewWidth, viewHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        {390, 844, 1080, 2337},    // a tall phone: more above and below
+        {1600, 900, 3413, 1920},   // a wide window: more at the sides
+        {360, 640, 1080, 1920},    // 9:16 itself
+        {1080, 1920, 1080, 1920},  //
+        {100, 5000, 1080, 7680},   // a strip: cut at four times the play's height
+        {0, 900, 1080, 1920},      // no area
+        {1600, -1, 1080, 1920},
+    };
+    for (const Case& c : cases) {
+        const platform::ScreenSize s = platform::GameScreenFor(c.viewWidth, c.viewHeight);
+        EXPECT_EQ(s.width, c.width) << c.viewWidth << " x " << c.viewHeight;
+        EXPECT_EQ(s.height, c.height) << c.viewWidth << " x " << c.viewHeight;
+    }
+}
+
+TEST(GameScreenFor, FillsTheViewSoADragOfTheSameShareOfThePlaySteersTheSame) {
+    // 54 px of the play's 1080 at any shape, for a finger moving a twentieth of the play's width.
+    for (const auto [w, h] : {std::pair{390.0f, 844.0f}, std::pair{1600.0f, 900.0f}, std::pair{540.0f, 960.0f}}) {
+        const platform::ScreenSize s = platform::GameScreenFor(w, h);
+        const Letterbox box = Letterbox::Fit(w, h, static_cast<float>(s.width), static_cast<float>(s.height));
+        EXPECT_NEAR(box.left, 0.0f, 0.5f);
+        EXPECT_NEAR(box.top, 0.0f, 0.5f);
+        const float playWidthInView = box.width * kW / static_cast<float>(s.width);
+        const float a = box.ToGameScreen({w * 0.5f, h * 0.5f}, s.width, s.height).x;
+        const float b = box.ToGameScreen({w * 0.5f + playWidthInView / 20.0f, h * 0.5f}, s.width, s.height).x;
+        EXPECT_NEAR(b - a, 54.0f, 0.01f) << w << " x " << h;
+    }
+}

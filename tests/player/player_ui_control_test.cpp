@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/screen.h"
 #include "player_fixture.h"
 
 using engine::LogLevel;
@@ -98,6 +99,16 @@ TEST_F(PlayerUIControlTest, DragsAreViewportFractionsOfTheScreenWidthAlsoDuringT
     EXPECT_FLOAT_EQ(rec.drags[1], 0.0f);
     EXPECT_EQ(rec.Count("OnMoveStart"), 0u);  // still inside the tap window
     EXPECT_NEAR(playerPos().x, -0.6f, 1e-5f);
+}
+
+TEST_F(PlayerUIControlTest, OnAWiderScreenDragsAreFractionsOfThePlaysWidthNotTheScreens) {
+    // 1600 x 900: the 9:16 play is the middle 1080 of 3413 pixels; 54 of them steer as on 9:16.
+    engine::Screen::SetSize(3413, 1920);
+    Press({1706, 960});
+    MoveTo({1652, 960});
+    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+    ASSERT_EQ(rec.drags.size(), 1u);
+    EXPECT_NEAR(rec.drags[0], -0.05f, 1e-6f);
 }
 
 TEST_F(PlayerUIControlTest, DragWithoutHandlersDoesNotNeedTheCamera) {
