@@ -82,8 +82,15 @@ class Fingers {
       return {left: r.left, top: r.top, width: r.width, height: r.height};
     });
   }
+  // Play pixels (the 9:16 play's 1080 x 1920 from its lower left) to the page: the canvas is the
+  // play extended to the page's shape, as the game makes it.
   toPage(x, y) {
-    return {x: this.box.left + (x / GAME_W) * this.box.width, y: this.box.top + (1 - y / GAME_H) * this.box.height};
+    const b = this.box;
+    const wide = b.width * GAME_H > b.height * GAME_W;
+    const w = wide ? Math.round(GAME_H * b.width / b.height) : GAME_W;
+    const h = wide ? GAME_H : Math.round(GAME_W * b.height / b.width);
+    const sx = x + (w - GAME_W) / 2, sy = y + (h - GAME_H) / 2;
+    return {x: b.left + (sx / w) * b.width, y: b.top + (1 - sy / h) * b.height};
   }
   async send(type) {
     await this.cdp.send('Input.dispatchTouchEvent', {
