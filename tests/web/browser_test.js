@@ -127,12 +127,27 @@ async function main() {
     const cdp = await context.newCDPSession(page);
     let log = new Console(page, consoleErrors);
 
+    // The bot's play, made before the page opens: made after PLAY, it took seconds of the page's
+    // game time on a busy machine and put every touch late.
+    const planFile = path.join(scratch, 'bot-plan.json');
+    runGame([process.execPath, path.join(path.resolve(webDir), 'app.js')],
+            ['--headless', '--autoplay', '--fps', String(STEP_FPS), '--record', planFile,
+             '--data-dir', path.join(scratch, 'plan')], root);
+    const plan = JSON.parse(fs.readFileSync(planFile, 'utf8'))
+                     .events.filter((e) => e.press === undefined && e.quit === undefined);
+
     // The start screen.
     await page.goto(`${url}?trace=/dev/stdout&record=${RECORDING}&fps=${STEP_FPS}`);
     await log.firstFrame();
     const firstFrame = log.lines.find((l) => l.startsWith('hairwhip: first frame at'));
     console.log(`${firstFrame.replace('hairwhip: ', '')} after the page was requested (headless Chromium)`);
     assert(log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Launch'), 'the start screen was not loaded');
+    // The whole screen, no bars: the canvas takes the phone's shape.
+    const covered = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return [r.left, r.top, window.innerWidth - r.right, window.innerHeight - r.bottom];
+    });
+    assert(covered.every((gap) => Math.abs(gap) < 1), `the canvas leaves bars: ${covered.join(', ')} px`);
     await page.waitForTimeout(300);
     await page.locator('#canvas').screenshot({path: path.join(outDir, 'web-start.png')});
 
@@ -149,12 +164,6 @@ async function main() {
     // would. Each touch waits for its game time, so that a slow software-rendered frame does not
     // put the finger ahead of the game, and the page steps by a fixed 1/STEP_FPS s a frame as the
     // bot's play did, so the run comes out close to the bot's, whips and coins included.
-    const planFile = path.join(scratch, 'bot-plan.json');
-    runGame([process.execPath, path.join(path.resolve(webDir), 'app.js')],
-            ['--headless', '--autoplay', '--fps', String(STEP_FPS), '--record', planFile,
-             '--data-dir', path.join(scratch, 'plan')], root);
-    const plan = JSON.parse(fs.readFileSync(planFile, 'utf8'))
-                     .events.filter((e) => e.press === undefined && e.quit === undefined);
     const click = log.events('Button.onClick')[0];
     const pressedAt = click ? click.time : await gameTime(page);
     const started = Date.now();
