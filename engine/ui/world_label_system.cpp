@@ -25,6 +25,8 @@ void WorldLabelSystem::OnRender(World&) {
 }
 
 void WorldLabelSystem::KeepClearOf(RectTransform& p_area) {
+    // Areas of screens since destroyed (a HUD per run) go, so that the list does not grow.
+    std::erase_if(m_clearAreas, [](const Ref<RectTransform>& p_ref) { return !p_ref; });
     for (const Ref<RectTransform>& area : m_clearAreas)
         if (area.get() == &p_area) return;
     m_clearAreas.emplace_back(&p_area);
