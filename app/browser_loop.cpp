@@ -85,6 +85,8 @@ struct BrowserGame {
     engine::SettingsMap stored;  // what IndexedDB holds
     double lastSeconds = 0;
     double startedMs = 0;      // when main() began, in page time
+    double rendererMs = 0;     // the canvas's context and the renderer made (shaders compiled)
+    double sessionMs = 0;      // the session made: content read, the start screen built
     bool hidden = false;       // the page is in the background: the game waits
     bool contextLost = false;  // no GL until the browser gives the context back
     bool drawnOnce = false;
@@ -178,8 +180,12 @@ void Step(BrowserGame& game) {
     if (!game.drawnOnce) {
         game.drawnOnce = true;
         // Page time: milliseconds since the page was requested.
-        std::printf("hairwhip: first frame at %.0f ms (the game's start at %.0f ms)\n", emscripten_get_now(),
-                    game.startedMs);
+        const double now = emscripten_get_now();
+        std::printf(
+            "hairwhip: first frame at %.0f ms (the game's start at %.0f ms; context and renderer %.0f ms, start "
+            "screen %.0f ms, first frame %.0f ms)\n",
+            now, game.startedMs, game.rendererMs - game.startedMs, game.sessionMs - game.rendererMs,
+            now - game.sessionMs);
         std::fflush(stdout);
         hw_first_frame_drawn();
     }
@@ -289,10 +295,12 @@ void Start(const Options& p_options) {
     if (!game->canvas) throw std::runtime_error(error);
     game->renderer = MakeRenderer(*game->canvas, error);
     if (!game->renderer) throw std::runtime_error("the renderer cannot start: " + error);
+    game->rendererMs = emscripten_get_now();
     // The page's sound starts silent; browsers let it play from the first touch (WebInput).
     std::string soundError;
     game->speakers = platform::OpenAlAudioDevice::OpenDefault(soundError);
     game->session = std::make_unique<GameSession>(game->options, game->speakers.get());
+    game->sessionMs = emscripten_get_now();
     if (!game->speakers) engine::Log::Note("no sound (" + soundError + "); playing silently", "Browser");
     game->session->world().GetSystem<engine::RenderSystem>().SetBackend(game->renderer.get());
     game->store = dynamic_cast<const engine::MemorySettingsStore*>(&game->session->store());

@@ -1,6 +1,7 @@
 #include "app/ghost_race.h"
 
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
 
@@ -44,6 +45,7 @@ void GhostRace::AfterStep(engine::World& p_world, const GameLevel& p_level, cons
         m_runJudged = true;
         const RunRecord& record = p_stats.runs().back();
         m_run->result = {record.endScene, record.coinsAdded, runSeconds(p_world)};
+        m_recorder.Screen(engine::Screen::width(), engine::Screen::height());  // watched at the shape it was played on
         m_run->input = m_recorder.script();
         m_lastRun = std::make_shared<const RunRecording>(std::move(*m_run));
         if (m_best.Offer(*m_lastRun)) m_bestShared = m_lastRun;

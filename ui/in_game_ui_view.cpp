@@ -6,6 +6,7 @@
 #include "engine/scene/method_table.h"
 #include "engine/services/log.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/world_label_system.h"
 #include "util/util.h"
 
 namespace Velmora::UI {
@@ -13,6 +14,15 @@ namespace Velmora::UI {
 namespace {
 void SetTextActive(const engine::Ref<engine::SceneObject>& p_text, bool p_active) {
     if (engine::SceneObject* text = p_text.get()) text->SetActive(p_active);
+}
+
+// The praise over the signs (world labels) keeps out of a tutorial banner shown.
+void ShowTutorialText(const engine::Ref<engine::SceneObject>& p_text) {
+    engine::SceneObject* text = p_text.get();
+    if (!text) return;
+    if (auto* rect = text->GetComponent<engine::RectTransform>())
+        text->world().GetSystem<engine::WorldLabelSystem>().KeepClearOf(*rect);
+    text->SetActive(true);
 }
 }  // namespace
 
@@ -72,7 +82,7 @@ void InGameUIView::UpdateCoinCountText(const std::string& p_count) {
 }
 
 void InGameUIView::ShowTapHoldToMoveTutorial() {
-    if (InGameUIModel* model = UIModel()) SetTextActive(model->HoldSwipMoveTutorialText, true);
+    if (InGameUIModel* model = UIModel()) ShowTutorialText(model->HoldSwipMoveTutorialText);
 }
 
 void InGameUIView::HideTapHoldToMoveTutorial() {
@@ -80,7 +90,7 @@ void InGameUIView::HideTapHoldToMoveTutorial() {
 }
 
 void InGameUIView::ShowReleaseToWhipTutorial() {
-    if (InGameUIModel* model = UIModel()) SetTextActive(model->TapReleaseWhipTutorialText, true);
+    if (InGameUIModel* model = UIModel()) ShowTutorialText(model->TapReleaseWhipTutorialText);
 }
 
 void InGameUIView::HideReleaseToWhipTutorial() {

@@ -411,7 +411,6 @@ TEST_F(HeadlessRunnerTest, TheScreensShapeChangesNeitherTheRunNorItsReplay) {
     }
 
     app::Options play = Autoplay(4);
-    play.maxSeconds = 15;
     play.screenWidth = 390;
     play.screenHeight = 844;
     play.record = m_dir / "tall.json";
@@ -420,6 +419,9 @@ TEST_F(HeadlessRunnerTest, TheScreensShapeChangesNeitherTheRunNorItsReplay) {
     const app::RunSummary first = app::RunHeadless(play);
     const nlohmann::json recorded = nlohmann::json::parse(ReadAll(*play.record));
     EXPECT_EQ(recorded["screen"], nlohmann::json::array({1080, 2337}));
+    // The best run, which --watch plays, keeps it too.
+    const nlohmann::json best = nlohmann::json::parse(ReadAll(*play.dataDir / "best_run.json"));
+    EXPECT_EQ(best["screen"], nlohmann::json::array({1080, 2337}));
 
     app::Options replay;
     replay.headless = true;

@@ -78,6 +78,32 @@ TEST_F(CanvasTest, ACanvasSpansTheScreenInReferenceUnits) {
     EXPECT_NEAR(corner.rectTransform()->GetWorldCorners()[0].x, 540 - 300, 1e-3f);  // pixels = units
 }
 
+// Another shape than 9:16 is the play extended: the canvas keeps the play's scale and grows in
+// units, corner anchors go to the screen's corners, inside the safe area when there is one.
+TEST_F(CanvasTest, OnATallOrWideScreenTheCanvasGrowsAndCornersKeepToTheSafeArea) {
+    Image& topRight = AddImage("Meter", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {640, 150}});
+    Image& centre = AddImage("Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 470}, {960, 420}});
+    struct Case {
+        int width, height;
+        float left, top, right, bottom;
+    };
+    for (const Case c :
+         {Case{1080, 2337, 0, 0, 0, 0}, Case{3413, 1920, 0, 0, 0, 0}, Case{1080, 2337, 0, 141, 0, 102}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", top inset " +
+                     std::to_string(static_cast<int>(c.top)));
+        Screen::SetSize(c.width, c.height);
+        Screen::SetSafeInsets(c.left, c.top, c.right, c.bottom);
+        EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-6f);  // the play's 1080 x 1920 at 1:1
+        const Rect meter = WorldRect(*topRight.rectTransform());
+        EXPECT_NEAR(meter.xMax(), c.width - c.right, 1e-3f);
+        EXPECT_NEAR(meter.yMax(), c.height - c.top, 1e-3f);
+        const Rect title = WorldRect(*centre.rectTransform());
+        EXPECT_NEAR(title.center().x, c.width * 0.5f, 1e-3f);
+        EXPECT_NEAR(title.center().y, (c.bottom + c.height - c.top) * 0.5f + 470, 1e-3f);
+    }
+    Screen::SetSafeInsets(0, 0, 0, 0);
+}
+
 TEST_F(CanvasTest, GraphicsDrawDepthFirstInHierarchyOrderAndCanvasesBySortingOrder) {
     SceneObject& panel = AddImage("Panel", ui_test::FullScreen()).sceneObject();
     AddImage("PanelIcon", {}, &panel);

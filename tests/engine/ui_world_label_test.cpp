@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/world_label.h"
+#include "engine/ui/world_label_system.h"
 #include "tests/engine/ui_screen_fixture.h"
 
 using namespace engine;
@@ -58,4 +59,29 @@ TEST_F(WorldLabelTest, GoesOffTheScreenBehindTheCameraOrWithoutATarget) {
     label->target = nullptr;
     Step();
     EXPECT_EQ(label->transform().position().y, WorldLabel::kOffScreen);
+}
+
+// A banner the labels keep clear of: while it shows, a label that would overlap it sits just
+// below it; hidden or destroyed, it keeps nothing clear.
+TEST_F(WorldLabelTest, KeepsClearOfAShownBannerBySittingJustBelowIt) {
+    Step();
+    const Vector3 point = camera->WorldToScreenPoint({2, 2, 10});
+    auto& labelRect = *label->sceneObject().GetComponent<RectTransform>();
+    SceneObject& banner = AddRect("Banner", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {point.x, point.y + 30}, {600, 150}});
+    auto& bannerRect = *banner.GetComponent<RectTransform>();
+    world.GetSystem<WorldLabelSystem>().KeepClearOf(bannerRect);
+    world.GetSystem<WorldLabelSystem>().KeepClearOf(bannerRect);  // once is enough
+    Step();
+    const Rect clear = ui_test::WorldRect(bannerRect);
+    Rect r = ui_test::WorldRect(labelRect);
+    EXPECT_NEAR(r.yMax(), clear.yMin() - WorldLabelSystem::kClearGap, 0.01f);
+    EXPECT_NEAR(r.center().x, point.x, 0.01f);  // only moved down
+
+    banner.SetActive(false);
+    Step();
+    EXPECT_NEAR(ui_test::WorldRect(labelRect).center().y, point.y, 0.01f);
+    banner.SetActive(true);
+    world.Destroy(banner);  // gone at the end of the frame
+    Step(2);
+    EXPECT_NEAR(ui_test::WorldRect(labelRect).center().y, point.y, 0.01f);
 }

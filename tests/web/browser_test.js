@@ -82,8 +82,15 @@ class Fingers {
       return {left: r.left, top: r.top, width: r.width, height: r.height};
     });
   }
+  // Play pixels (the 9:16 play's 1080 x 1920 from its lower left) to the page: the canvas is the
+  // play extended to the page's shape, as the game makes it.
   toPage(x, y) {
-    return {x: this.box.left + (x / GAME_W) * this.box.width, y: this.box.top + (1 - y / GAME_H) * this.box.height};
+    const b = this.box;
+    const wide = b.width * GAME_H > b.height * GAME_W;
+    const w = wide ? Math.round(GAME_H * b.width / b.height) : GAME_W;
+    const h = wide ? GAME_H : Math.round(GAME_W * b.height / b.width);
+    const sx = x + (w - GAME_W) / 2, sy = y + (h - GAME_H) / 2;
+    return {x: b.left + (sx / w) * b.width, y: b.top + (1 - sy / h) * b.height};
   }
   async send(type) {
     await this.cdp.send('Input.dispatchTouchEvent', {
@@ -120,12 +127,27 @@ async function main() {
     const cdp = await context.newCDPSession(page);
     let log = new Console(page, consoleErrors);
 
+    // The bot's play, made before the page opens: made after PLAY, it took seconds of the page's
+    // game time on a busy machine and put every touch late.
+    const planFile = path.join(scratch, 'bot-plan.json');
+    runGame([process.execPath, path.join(path.resolve(webDir), 'app.js')],
+            ['--headless', '--autoplay', '--fps', String(STEP_FPS), '--record', planFile,
+             '--data-dir', path.join(scratch, 'plan')], root);
+    const plan = JSON.parse(fs.readFileSync(planFile, 'utf8'))
+                     .events.filter((e) => e.press === undefined && e.quit === undefined);
+
     // The start screen.
     await page.goto(`${url}?trace=/dev/stdout&record=${RECORDING}&fps=${STEP_FPS}`);
     await log.firstFrame();
     const firstFrame = log.lines.find((l) => l.startsWith('hairwhip: first frame at'));
     console.log(`${firstFrame.replace('hairwhip: ', '')} after the page was requested (headless Chromium)`);
     assert(log.trace.some((r) => r.kind === 'scene_load' && r.scene === 'Launch'), 'the start screen was not loaded');
+    // The whole screen, no bars: the canvas takes the phone's shape.
+    const covered = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return [r.left, r.top, window.innerWidth - r.right, window.innerHeight - r.bottom];
+    });
+    assert(covered.every((gap) => Math.abs(gap) < 1), `the canvas leaves bars: ${covered.join(', ')} px`);
     await page.waitForTimeout(300);
     await page.locator('#canvas').screenshot({path: path.join(outDir, 'web-start.png')});
 
@@ -142,12 +164,6 @@ async function main() {
     // would. Each touch waits for its game time, so that a slow software-rendered frame does not
     // put the finger ahead of the game, and the page steps by a fixed 1/STEP_FPS s a frame as the
     // bot's play did, so the run comes out close to the bot's, whips and coins included.
-    const planFile = path.join(scratch, 'bot-plan.json');
-    runGame([process.execPath, path.join(path.resolve(webDir), 'app.js')],
-            ['--headless', '--autoplay', '--fps', String(STEP_FPS), '--record', planFile,
-             '--data-dir', path.join(scratch, 'plan')], root);
-    const plan = JSON.parse(fs.readFileSync(planFile, 'utf8'))
-                     .events.filter((e) => e.press === undefined && e.quit === undefined);
     const click = log.events('Button.onClick')[0];
     const pressedAt = click ? click.time : await gameTime(page);
     const started = Date.now();

@@ -37,7 +37,7 @@ async function load(browser, url, link) {
                                             ...performance.getEntriesByType('resource')]
                                                .reduce((sum, e) => sum + e.transferSize, 0));
   await context.close();
-  return {ms: Number(/at (\d+) ms/.exec(line)[1]), bytes};
+  return {ms: Number(/at (\d+) ms/.exec(line)[1]), bytes, parts: (/\((.*)\)/.exec(line) || ['', ''])[1]};
 }
 
 async function main() {
@@ -53,7 +53,9 @@ async function main() {
         for (let i = 0; i < LOADS; i++) runs.push(await load(browser, url, link));
         console.log(`${name}, ${linkName}: first frame ${median(runs.map((r) => r.ms))} ms (median of ${LOADS}; ` +
                     `${runs.map((r) => r.ms).join(', ')}), ${(median(runs.map((r) => r.bytes)) / 1048576).toFixed(2)} MB ` +
-                    'over the wire');
+                    'over the wire; min ' + Math.min(...runs.map((r) => r.ms)) + ', max ' +
+                    Math.max(...runs.map((r) => r.ms)) + ' ms');
+        for (const r of runs) console.log(`  ${r.ms} ms: ${r.parts}`);
       }
       server.close();
     }
