@@ -9,7 +9,7 @@
 
 namespace engine {
 
-AnimatorSystem::AnimatorSystem() : m_animators(&Animator::m_systemIndex) {}
+AnimatorSystem::AnimatorSystem() : m_animators(&Animator::m_systemIndex) { m_runs.reserve(kRecordedRuns); }
 
 AnimatorSystem::~AnimatorSystem() {
     // The world frees its objects before its systems; whatever still sleeps here is told it is awake.
@@ -45,6 +45,12 @@ void AnimatorSystem::NoteStep(double p_step, std::uint64_t p_frame) {
     if (!m_runs.empty()) {
         const StepRun& last = m_runs.back();
         if (last.step == p_step && last.firstFrame + (m_passes - last.firstPass) == p_frame) return;
+    }
+    if (m_runs.size() == m_runs.capacity()) {
+        // The record is full (a window's steps differ every frame): the sleepers catch up on
+        // what it holds and sleep again from this pass on, so it never grows.
+        if (!m_ahead.empty() || !m_behind.empty()) WakeAll();
+        m_runs.clear();
     }
     m_runs.push_back(StepRun{p_step, m_passes, p_frame});
 }

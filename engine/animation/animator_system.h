@@ -39,6 +39,8 @@ public:
 
     // Beyond the cull distance, the z distance a sleeper keeps from the camera's.
     static constexpr float kSleepMargin = 1.0f;
+    // Runs of equal steps the record holds before the sleepers are woken and it starts again.
+    static constexpr std::size_t kRecordedRuns = 4096;
 
 private:
     friend class Animator;
