@@ -167,10 +167,10 @@ private:
     // Asleep (see AnimatorSystem): the clock and the cull checks are brought up to date from the
     // system's record of steps when it wakes, or when its time is read.
     enum class Sleep : std::uint8_t { Awake, Ahead, Behind };
-    void Wake() const;       // back into the walk, exactly as if it had rested all along
-    void CatchUp() const;    // clock and cull checks up to date, still asleep
+    void Wake() const;     // back into the walk, exactly as if it had rested all along
+    void CatchUp() const;  // clock and cull checks up to date, still asleep
     AnimatorSystem* m_system = nullptr;
-    std::uint64_t m_order = 0;  // when it joined the system: its place in the walk
+    std::uint64_t m_order = 0;              // when it joined the system: its place in the walk
     mutable std::uint64_t m_sleptPass = 0;  // the last pass its clock has seen
     float m_wakeZ = 0.0f;
     Sleep m_sleep = Sleep::Awake;

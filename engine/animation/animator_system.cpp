@@ -106,8 +106,10 @@ void AnimatorSystem::Wake(Animator& a) {
     CatchUp(a);
     Unlist(a);
     if (m_running) {
-        if (a.m_sleptPass < m_passes) m_joinAfterPass.push_back(&a);  // still owes this pass its step
-        else m_joinedAfterPass.push_back(&a);
+        if (a.m_sleptPass < m_passes)
+            m_joinAfterPass.push_back(&a);  // still owes this pass its step
+        else
+            m_joinedAfterPass.push_back(&a);
     } else {
         Join(a);
     }

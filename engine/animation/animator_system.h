@@ -64,9 +64,9 @@ private:
     static bool FartherAhead(const Animator* a, const Animator* b);
     static bool NearerBehind(const Animator* a, const Animator* b);
 
-    SlotList<Animator> m_animators;  // a hole where one left during a pass
-    std::vector<Animator*> m_ahead;   // by wake z, farthest first: the next to wake is last
-    std::vector<Animator*> m_behind;  // by wake z, nearest last
+    SlotList<Animator> m_animators;            // a hole where one left during a pass
+    std::vector<Animator*> m_ahead;            // by wake z, farthest first: the next to wake is last
+    std::vector<Animator*> m_behind;           // by wake z, nearest last
     std::vector<Animator*> m_joinAfterPass;    // woken during the pass, its step still to come
     std::vector<Animator*> m_joinedAfterPass;  // woken during the pass, its step made
     std::uint64_t m_walkOrder = 0;             // the place being stepped in the walk

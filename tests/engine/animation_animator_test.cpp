@@ -615,8 +615,8 @@ TEST(AnimatorSleepTest, ASleeperWokenByAMoveATriggerOrTheCameraStandsAsATwinThat
         figure.transform().SetPosition({0, 0, 200});
         w.GetSystem<AnimatorSystem>().SetSleepAllowed(p_sleep);
         std::uint32_t seed = 3;
-        for (int i = 0; i < 4500; ++i) {  // past the step record's length: it starts again
-            if (i == 100) figure.transform().SetPosition({0, 0, 30});   // moved into reach
+        for (int i = 0; i < 4500; ++i) {                               // past the step record's length: it starts again
+            if (i == 100) figure.transform().SetPosition({0, 0, 30});  // moved into reach
             if (i == 160) figure.transform().SetPosition({0, 0, 300});  // and away again
             if (i == 230) a->SetTrigger("go");                          // woken by a parameter
             if (i >= 400 && i <= 600) eye.transform().SetPosition({0, 0, static_cast<float>(i - 400) * 1.5f});
@@ -624,7 +624,8 @@ TEST(AnimatorSleepTest, ASleeperWokenByAMoveATriggerOrTheCameraStandsAsATwinThat
             seed = seed * 1664525u + 1013904223u;
             w.Step(1.0f / 90.0f + static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * (1.0f / 25.0f));
             const float clock = i % 37 == 0 ? a->normalizedTime() : 0.0f;
-            frames.push_back({look.localPosition(), a->currentState(), clock, w.GetSystem<AnimatorSystem>().sleeperCount()});
+            frames.push_back(
+                {look.localPosition(), a->currentState(), clock, w.GetSystem<AnimatorSystem>().sleeperCount()});
         }
         return frames;
     };
@@ -638,8 +639,8 @@ TEST(AnimatorSleepTest, ASleeperWokenByAMoveATriggerOrTheCameraStandsAsATwinThat
         EXPECT_EQ(twin[i].asleep, 0u);
         asleep += sleeper[i].asleep > 0 ? 1 : 0;
     }
-    EXPECT_GT(asleep, 300);  // it slept through most of the play
-    EXPECT_EQ(sleeper[120].asleep, 0u);   // not while moved into reach
-    EXPECT_EQ(sleeper[800].asleep, 0u);   // nor while the camera stands near
+    EXPECT_GT(asleep, 300);                // it slept through most of the play
+    EXPECT_EQ(sleeper[120].asleep, 0u);    // not while moved into reach
+    EXPECT_EQ(sleeper[800].asleep, 0u);    // nor while the camera stands near
     EXPECT_EQ(sleeper.back().asleep, 1u);  // and again after the record started over
 }
