@@ -390,7 +390,7 @@ TEST_F(HeadlessRunnerTest, TheScreensShapeChangesNeitherTheRunNorItsReplay) {
         {"t": 4.6, "down": [300, 1500]}, {"t": 5.2, "drag": [200, 0]}, {"t": 9.0, "up": true},
         {"t": 12.0, "quit": true}]})");
     std::string reference;
-    for (const auto [w, h] : {std::pair{0, 0}, std::pair{390, 844}, std::pair{1600, 900}}) {
+    for (const auto& [w, h] : {std::pair{0, 0}, std::pair{390, 844}, std::pair{1600, 900}}) {
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(name);
         app::Options o;
