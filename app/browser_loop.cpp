@@ -172,7 +172,7 @@ void Step(BrowserGame& game) {
         }
     });
     if (game.watch)
-        game.watch->Frame(dt);
+        game.watch->Frame();
     else
         session.Step(dt);  // draws in the world's render phase
     StoreIfSaved(game);

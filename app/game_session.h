@@ -77,6 +77,8 @@ public:
     void Step(float p_dt);
     // The length the next frame should have: the recorded one while the script has them.
     float FrameTime(float p_fallback) const;
+    // The step of a play that must come out the same everywhere: 1/fps.
+    float fixedStep() const { return 1.0f / static_cast<float>(m_options.fps); }
 
     // A headless play is over: the script is done and its run has settled or reached the
     // result screen, the bot's run reached the result screen, or the time limit passed.

@@ -22,10 +22,11 @@ double WatchPlayer::runLength() const {
     return length;
 }
 
-void WatchPlayer::Frame(float p_dt) {
+void WatchPlayer::Frame() {
     if (!m_paused) {
         m_credit += speed();
-        for (; m_credit >= 1.0f && !m_session->Done(); m_credit -= 1.0f) m_session->Step(m_session->FrameTime(p_dt));
+        for (; m_credit >= 1.0f && !m_session->Done(); m_credit -= 1.0f)
+            m_session->Step(m_session->FrameTime(m_session->fixedStep()));
         if (m_session->Done()) m_credit = 0.0f;
     }
     ShowBar();
@@ -36,7 +37,8 @@ void WatchPlayer::SeekTo(double p_seconds) {
     m_shown.clear();
     m_session = &m_restart();
     // The run replays frame by frame: it can only be reached from its start.
-    while (!m_session->Done() && runSeconds() + 1e-6 < p_seconds) m_session->Step(m_session->FrameTime(1.0f / 60.0f));
+    while (!m_session->Done() && runSeconds() + 1e-6 < p_seconds)
+        m_session->Step(m_session->FrameTime(m_session->fixedStep()));
     m_credit = 0.0f;
 }
 

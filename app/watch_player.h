@@ -23,8 +23,10 @@ public:
     WatchPlayer(GameSession& p_session, std::function<GameSession&()> p_restart, bool p_keyHints = true);
 
     GameSession& session() { return *m_session; }
-    // One frame of the window: the steps the speed gives, unless paused; then the bar.
-    void Frame(float p_dt);
+    // One frame of the window or the page: the steps the speed gives, unless paused; then the bar.
+    // The run steps at its recorded pace, and past its recording at the session's fixed step,
+    // never at the display's: a watched run comes out the same on every screen.
+    void Frame();
     void TogglePause() { m_paused = !m_paused; }
     void NextSpeed() { m_speed = (m_speed + 1) % 4; }
     void Restart() { SeekTo(0.0); }

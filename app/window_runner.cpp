@@ -219,7 +219,7 @@ void WindowRunner::Update() {
     if (m_fixedStep) dt = 1.0f / static_cast<float>(m_options.fps);
     dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
     if (m_watch && !m_paused)
-        m_watch->Frame(dt);
+        m_watch->Frame();
     else if (!m_paused)
         m_session->Step(m_session->FrameTime(dt));
 }

@@ -202,25 +202,65 @@ TEST_F(GhostRaceTest, WatchingPausesChangesSpeedAndSeeksByPlayingTheRunAgain) {
         return *session;
     });
     const auto runner = [&] { return session->level().player->transform().position(); };
-    for (int i = 0; i < 120; ++i) watch.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 120; ++i) watch.Frame();
     EXPECT_NEAR(watch.runSeconds(), 2.0, 0.02);
     watch.NextSpeed();
     EXPECT_EQ(watch.speed(), 2.0f);
-    for (int i = 0; i < 60; ++i) watch.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i) watch.Frame();
     EXPECT_NEAR(watch.runSeconds(), 4.0, 0.02);
     const engine::Vector3 at4 = runner();
     watch.TogglePause();
-    watch.Frame(1.0f / 60.0f);
+    watch.Frame();
     EXPECT_NEAR(watch.runSeconds(), 4.0, 0.02);
     watch.TogglePause();
 
     watch.SeekTo(2.0);
     EXPECT_NEAR(watch.runSeconds(), 2.0, 0.02);
-    for (int i = 0; i < 60; ++i) watch.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i) watch.Frame();
     EXPECT_EQ(runner(), at4);
     watch.Restart();
     EXPECT_LT(watch.runSeconds(), 0.02);
     EXPECT_NEAR(watch.runLength(), app::LoadRunRecording(*o.watch, "").result.seconds, 0.05);
+}
+
+// A recording cut short (a shared run may be a part of one) plays on past its last frame to its
+// settling; the window and the page watch it through WatchPlayer and must end exactly where a
+// headless watch of the same file ends (the page once stepped that tail at the display's pace).
+TEST_F(GhostRaceTest, AWatchedRunCutShortEndsWhereTheHeadlessWatchEnds) {
+    Run(m_dir / "data", "end_scene_5.json", false);
+    nlohmann::json run = nlohmann::json::parse(ReadAll(m_dir / "data" / app::kBestRunFileName));
+    double end = run["clock"]["time"].get<double>();
+    nlohmann::json frames = nlohmann::json::array();
+    for (std::size_t i = 0; i < 300; ++i) {
+        frames.push_back(run["frameTimes"][i]);
+        end += run["frameTimes"][i].get<double>();
+    }
+    run["frameTimes"] = frames;
+    nlohmann::json events = nlohmann::json::array();
+    for (const auto& e : run["events"])
+        if (e["t"].get<double>() < end) events.push_back(e);
+    run["events"] = events;
+    std::ofstream(m_dir / "cut.json") << run.dump();
+
+    app::Options o;
+    o.dataDir = m_dir / "headless";
+    o.watch = (m_dir / "cut.json").string();
+    const Play headless = Run(o);
+
+    o.headless = true;
+    o.dataDir = m_dir / "shown";
+    std::string watched;
+    {
+        app::GameSession session(o);
+        app::WatchPlayer watch(session, [&]() -> app::GameSession& { return session; });
+        for (int frame = 0; !session.Done() && frame < 100000; ++frame) watch.Frame();
+        session.Quit();
+        nlohmann::json summary = nlohmann::json::parse(session.Summary().ToJson());
+        summary.erase("wallSeconds");
+        watched = summary.dump();
+    }
+    EXPECT_GT(nlohmann::json::parse(watched)["frames"].get<int>(), 300);  // it did play past the cut
+    EXPECT_EQ(watched, headless.summary);
 }
 
 TEST(BestRun, IsTheHigherEndSceneThenMoreCoinsThenLessTime) {
