@@ -124,7 +124,7 @@ TEST(GameScreenFor, ExtendsThePlayToTheViewsShape) {
 
 TEST(GameScreenFor, FillsTheViewSoADragOfTheSameShareOfThePlaySteersTheSame) {
     // 54 px of the play's 1080 at any shape, for a finger moving a twentieth of the play's width.
-    for (const auto [w, h] : {std::pair{390.0f, 844.0f}, std::pair{1600.0f, 900.0f}, std::pair{540.0f, 960.0f}}) {
+    for (const auto& [w, h] : {std::pair{390.0f, 844.0f}, std::pair{1600.0f, 900.0f}, std::pair{540.0f, 960.0f}}) {
         const platform::ScreenSize s = platform::GameScreenFor(w, h);
         const Letterbox box = Letterbox::Fit(w, h, static_cast<float>(s.width), static_cast<float>(s.height));
         EXPECT_NEAR(box.left, 0.0f, 0.5f);
