@@ -1,5 +1,6 @@
 #include "level/enemy_control.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +14,7 @@
 #include "engine/scene/method_table.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
+#include "level/enemy_walk_sleepers.h"
 #include "level/men_animation.h"
 #include "ui/coins_manager.h"
 
@@ -34,6 +36,12 @@ constexpr float kReachedDistance = 1e-3f;
 // Past the fog (which hides everything 110 units from the camera) an enemy's moves are not
 // shown; the runway's animators cull at the same distance.
 constexpr float kWalkRange = 120.0f;
+// A sleeper wakes this much before its path can come within kWalkRange: the camera may move
+// between the sleepers' look and the routine pass, and the path's z range carries rounding.
+constexpr float kSleepMargin = 8.0f;
+// A parked walk's wake frame: never due, yet below the timed waits, so the pass skips it with
+// its first compare.
+constexpr std::int64_t kParkedFrame = engine::Routine::promise_type::kTimedWait - 1;
 
 }  // namespace
 
@@ -74,55 +82,96 @@ void EnemyControl::ShowWalk(bool p_turned) {
 }
 
 void EnemyControl::CatchUp() {
+    if (m_asleep) world().GetSystem<EnemyWalkSleepers>().Wake(*this);
     if (!m_rotationShown) transform().SetRotation(m_walkRotation);
     if (!m_positionShown) transform().SetPosition(m_walkPosition);
     m_positionShown = m_rotationShown = true;
 }
 
-engine::Routine EnemyControl::MoveEnemy() {
-    std::size_t leg = 0;  // the leg counter, kept reduced modulo the path's length
+void EnemyControl::BeginWalk() {
+    m_leg = 0;
     m_walkPosition = transform().position();
     m_walkRotation = transform().rotation();
     m_positionShown = m_rotationShown = true;
-    const engine::Vector3 startPos = m_walkPosition;
+    m_startPos = m_walkPosition;
+    m_inLeg = false;
+    m_walkOver = false;
+    m_lowZ = m_highZ = m_startPos.z;
+    for (const WalkPoint& point : walkPositions) {
+        const float z = (m_startPos + point.Position).z;
+        m_lowZ = std::min(m_lowZ, z);
+        m_highZ = std::max(m_highZ, z);
+    }
+}
 
-    while (!m_isDead) {
-        if (walkPositions.empty()) co_return;
-        if (!(m_moveSpeed > 0.0f)) {
-            co_await engine::NextFrame{};
-            continue;
+bool EnemyControl::StepWalk(float p_dt, bool p_replay) {
+    auto show = [&](bool p_turned) {
+        if (!p_replay) return ShowWalk(p_turned);
+        m_positionShown = false;
+        m_rotationShown = m_rotationShown && !p_turned;
+    };
+    for (;;) {
+        if (m_inLeg) {
+            if (m_legClock <= m_travelTime) {
+                const engine::Vector3 dir = (m_target - m_walkPosition).normalized();
+                // Standing on the target leaves no direction to turn to.
+                const bool turn = dir != engine::Vector3::Zero() &&
+                                  engine::Vector3::Dot(dir, m_walkRotation * engine::Vector3::Forward()) <= kFacingDot;
+                if (turn)
+                    m_walkRotation =
+                        engine::Quaternion::RotateTowards(m_walkRotation,
+                                                          engine::Quaternion::LookRotation(dir, engine::Vector3::Up()),
+                                                          m_rotSpeed * p_dt);
+                const float f = engine::Mathf::Clamp01(m_legClock / m_travelTime);
+                m_walkPosition = m_legStart + (m_target - m_legStart) * f;
+                show(turn);
+                m_legClock += p_dt;
+                return true;
+            }
+            m_inLeg = false;
         }
-        const engine::Vector3 legStart = m_walkPosition;
-        leg = (leg + 1) % walkPositions.size();
-        const engine::Vector3 target = startPos + walkPositions[leg].Position;
-        const float distance = engine::Vector3::Distance(legStart, target);
-        const float travelTime = distance / m_moveSpeed;
+        if (m_isDead || walkPositions.empty()) return false;
+        if (!(m_moveSpeed > 0.0f)) return true;  // stands, and looks again next frame
+        m_legStart = m_walkPosition;
+        m_leg = (m_leg + 1) % walkPositions.size();
+        m_target = m_startPos + walkPositions[m_leg].Position;
+        const float distance = engine::Vector3::Distance(m_legStart, m_target);
+        m_travelTime = distance / m_moveSpeed;
+        if (!(distance > kReachedDistance) || !(m_travelTime > 0.0f)) {
+            m_walkPosition = m_target;
+            show(false);
+            return true;
+        }
+        m_legClock = 0.0f;
+        m_inLeg = true;
+    }
+}
 
-        if (!(distance > kReachedDistance) || !(travelTime > 0.0f)) {
-            m_walkPosition = target;
-            ShowWalk(false);
-            co_await engine::NextFrame{};
-            continue;
-        }
+bool EnemyControl::TrySleep() {
+    engine::Camera* viewer = m_viewer.get();
+    if (!viewer || !viewer->isActiveAndEnabled()) return false;
+    const float eyeZ = viewer->transform().position().z;
+    const float lowZ = m_lowZ - (kWalkRange + kSleepMargin);
+    const float highZ = m_highZ + (kWalkRange + kSleepMargin);
+    if (!(eyeZ < lowZ) && !(eyeZ > highZ)) return false;
+    return world().GetSystem<EnemyWalkSleepers>().Sleep(*this, *viewer, lowZ, highZ);
+}
 
-        float legClock = 0.0f;
-        while (legClock <= travelTime) {
-            const float dt = engine::Time::deltaTime();
-            const engine::Vector3 dir = (target - m_walkPosition).normalized();
-            // Standing on the target leaves no direction to turn to.
-            const bool turn = dir != engine::Vector3::Zero() &&
-                              engine::Vector3::Dot(dir, m_walkRotation * engine::Vector3::Forward()) <= kFacingDot;
-            if (turn)
-                m_walkRotation =
-                    engine::Quaternion::RotateTowards(m_walkRotation,
-                                                      engine::Quaternion::LookRotation(dir, engine::Vector3::Up()),
-                                                      m_rotSpeed * dt);
-            const float f = engine::Mathf::Clamp01(legClock / travelTime);
-            m_walkPosition = legStart + (target - legStart) * f;
-            ShowWalk(turn);
-            legClock += dt;
-            co_await engine::NextFrame{};
-        }
+void EnemyControl::Park::await_suspend(engine::Routine::Handle p_walk) const noexcept {
+    if (!asleep) return;  // the next frame, as the resume set it
+    p_walk.promise().wakeFrame = kParkedFrame;
+    enemy.m_parked = &p_walk.promise();
+}
+
+engine::Routine EnemyControl::MoveEnemy() {
+    const ParkGuard guard{*this};
+    BeginWalk();
+    // The first step, run inside the start, never sleeps: only a step of the routine pass is
+    // one the sleepers' record stands for.
+    if (!StepWalk(engine::Time::deltaTime(), false)) co_return;
+    for (;;) {
+        co_await Park{*this, TrySleep()};
+        if (m_walkOver || !StepWalk(engine::Time::deltaTime(), false)) co_return;
     }
 }
 

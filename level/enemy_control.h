@@ -26,6 +26,11 @@
 // all along, and a long level saves the moves of everything past the fog. A break or a
 // deactivation while unseen first puts the enemy where its walk has it. Without a main camera
 // every enemy is in view.
+//
+// An unseen enemy whose whole path (the start and its walk points) lies farther along z than
+// kWalkRange and a margin from the main camera sleeps (see EnemyWalkSleepers): its walk leaves
+// the routine pass, and on waking replays the frames it missed with the same steps.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -76,6 +81,28 @@ private:
     void ShowWalk(bool p_turned);
     // Puts the enemy where its walk has it, in view or not.
     void CatchUp();
+    // Where a walk begins: the start, the first leg not yet chosen, the path's z range.
+    void BeginWalk();
+    // One frame of the walk by p_dt; replayed frames are unseen. False once the walk is over.
+    bool StepWalk(float p_dt, bool p_replay);
+    // After a frame's step: parks the walk while its whole path is out of reach of the camera.
+    bool TrySleep();
+
+    friend class EnemyWalkSleepers;
+    // The walk's wait for its next frame; asleep, it is not resumed until EnemyWalkSleepers makes
+    // it due.
+    struct Park {
+        EnemyControl& enemy;
+        bool asleep;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(engine::Routine::Handle p_walk) const noexcept;
+        void await_resume() const noexcept { enemy.m_parked = nullptr; }
+    };
+    // Forgets the parked walk when its routine is stopped while parked.
+    struct ParkGuard {
+        EnemyControl& enemy;
+        ~ParkGuard() { enemy.m_parked = nullptr; }
+    };
 
     engine::Ref<MenAnimation> m_manAnim;
     engine::Ref<engine::Collider> m_collider;
@@ -89,5 +116,20 @@ private:
     float m_moveSpeed = 5.0f;                              // units per second
     float m_rotSpeed = 50.0f;                              // degrees per second
     engine::Ref<engine::Transform> m_walkingTargetParent;  // level authoring only
+    // The walk between frames.
+    engine::Vector3 m_startPos;
+    engine::Vector3 m_legStart;
+    engine::Vector3 m_target;
+    std::size_t m_leg = 0;  // the leg counter, kept reduced modulo the path's length
+    float m_travelTime = 0.0f;
+    float m_legClock = 0.0f;
+    bool m_inLeg = false;
+    bool m_walkOver = false;  // a replay found the walk over
+    float m_lowZ = 0.0f;      // the z range of the start and the walk points
+    float m_highZ = 0.0f;
+    // Asleep: the parked walk (null once resumed or stopped) and the first missed step.
+    engine::Routine::promise_type* m_parked = nullptr;
+    std::size_t m_sleepFrom = 0;
+    bool m_asleep = false;
     std::vector<WalkPoint> walkPositions;
 };

@@ -168,6 +168,7 @@ void World::Step(float dt) {
     ForEachActive(m_update, [](Behaviour& b) { b.OnUpdate(); });
     compact();
 
+    RunSystems(&WorldSystem::OnRoutines);
     m_routines.Pass(m_frame, m_time);
     m_invokes.Run(m_time);
     compact();

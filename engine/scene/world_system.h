@@ -13,6 +13,7 @@ public:
     virtual int Order() const { return 0; }
     virtual void OnFixedStep(World&) {}        // after OnFixedUpdate: trigger detection
     virtual void OnInput(World&) {}            // deliver queued pointer events
+    virtual void OnRoutines(World&) {}         // after the updates, just before the routine pass
     virtual void OnAnimate(World&) {}          // animators, then timeline directors
     virtual void OnAfterLateUpdate(World&) {}  // follow cameras
     virtual void OnRender(World&) {}           // hand the frame to the renderer

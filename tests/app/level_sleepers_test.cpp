@@ -15,6 +15,7 @@
 #include "engine/scene/world.h"
 #include "engine/services/random.h"
 #include "engine/ui/event_system.h"
+#include "level/enemy_walk_sleepers.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ struct Hash {
 struct Played {
     std::vector<std::uint64_t> frames;  // every object's placement and every animator's state
     std::size_t mostAsleep = 0;
+    std::size_t mostEnemiesAsleep = 0;
 };
 
 Played Play(bool p_sleep) {
@@ -52,11 +54,14 @@ Played Play(bool p_sleep) {
     EXPECT_TRUE(world.LoadSceneNow(app::kLevelSceneName));
     auto& animators = world.GetSystem<engine::AnimatorSystem>();
     animators.SetSleepAllowed(p_sleep);
+    auto& enemies = world.GetSystem<EnemyWalkSleepers>();
+    enemies.SetSleepAllowed(p_sleep);
     auto& events = world.GetSystem<engine::EventSystem>();
     for (int frame = 0; frame < kFrames; ++frame) {
         finger.Apply(events, bot.Decide(level, bench::kFps, world.timeAsDouble()));
         world.Step(bench::kDt);
         played.mostAsleep = std::max(played.mostAsleep, animators.sleeperCount());
+        played.mostEnemiesAsleep = std::max(played.mostEnemiesAsleep, enemies.sleeperCount());
         // A sleeper's clock is read only now and then, so that most wake after a long sleep.
         const bool readClocks = frame % 97 == 0;
         Hash h;
@@ -76,11 +81,13 @@ Played Play(bool p_sleep) {
     return played;
 }
 
-TEST(LevelSleepers, ARunWithSleepingAnimatorsStandsFrameByFrameAsItsUnculledTwin) {
+TEST(LevelSleepers, ARunWithSleepingAnimatorsAndEnemiesStandsFrameByFrameAsItsUnculledTwin) {
     const Played twin = Play(false);
     const Played sleeping = Play(true);
     EXPECT_EQ(twin.mostAsleep, 0u);
     EXPECT_GT(sleeping.mostAsleep, 10u);  // the runway's far figures did sleep
+    EXPECT_EQ(twin.mostEnemiesAsleep, 0u);
+    EXPECT_GT(sleeping.mostEnemiesAsleep, 0u);  // and the far enemies' walks
     ASSERT_EQ(sleeping.frames.size(), twin.frames.size());
     for (std::size_t i = 0; i < twin.frames.size(); ++i) ASSERT_EQ(sleeping.frames[i], twin.frames[i]) << "frame " << i;
 }

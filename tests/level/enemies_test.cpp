@@ -1,8 +1,10 @@
 // Enemies walking their paths and being knocked out, the figures' poses, and breakable walls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "level/breakable_wall.h"
 #include "level/enemy_control.h"
+#include "level/enemy_walk_sleepers.h"
 #include "level/men_animation.h"
 #include "level_fixture.h"
 
@@ -114,8 +117,10 @@ TEST_F(EnemyControlTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
     EXPECT_NEAR(reached[2].second, 241 + 170, 2);
 }
 
-// Past the fog an enemy's walk goes on unseen; whenever it is in view it stands exactly where
-// a twin that was in view all along stands, frame by frame, at any frame rate.
+// Past the fog an enemy's walk goes on unseen, and with its whole path far along z it sleeps;
+// whenever it is in view it stands exactly where a twin that was in view all along stands,
+// frame by frame, at any frame rate, and switched off it stands where a twin that never slept
+// stands.
 TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSeenTwinIs) {
     // Uneven frames, the same for both, as a window's clock gives them.
     std::vector<float> dts;
@@ -131,11 +136,19 @@ TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSe
         Quaternion rotation;
         Vector3 camera;
     };
-    // One walk in a world of its own; the camera goes where p_camera says, frame by frame.
-    auto walk = [&](auto p_camera) {
+    struct Walk {
         std::vector<Frame> frames;
+        Vector3 stoppedAt;  // where it stands once switched off after the last frame
+        Quaternion stoppedFacing;
+        std::size_t mostAsleep = 0;
+    };
+    // One walk in a world of its own; the camera goes where p_camera says, frame by frame.
+    auto walk = [&](auto p_camera, bool p_sleep = true) {
+        Walk result;
         engine::World w;
         w.CreateScene("Game_Scene");
+        auto& sleepers = w.GetSystem<EnemyWalkSleepers>();
+        sleepers.SetSleepAllowed(p_sleep);
         SceneObject& camera = w.CreateObject("Main Camera");
         camera.SetTag("MainCamera");
         camera.AddComponent<engine::Camera>();
@@ -153,35 +166,58 @@ TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSe
             camera.transform().SetPosition(p_camera(static_cast<int>(i)));
             w.Step(dts[i]);
             const Vector3 at = enemy.transform().position();
-            frames.push_back({at, enemy.transform().rotation(), camera.transform().position()});
+            result.frames.push_back({at, enemy.transform().rotation(), camera.transform().position()});
+            result.mostAsleep = std::max(result.mostAsleep, sleepers.sleeperCount());
         }
-        return frames;
+        control->SetEnabled(false);
+        result.stoppedAt = enemy.transform().position();
+        result.stoppedFacing = enemy.transform().rotation();
+        return result;
     };
-    // The other camera comes from far away, passes the enemy, and leaves again.
-    const std::vector<Frame> seen = walk([&](int) { return start + Vector3(0, 4.5f, -7.0f); });
-    const std::vector<Frame> culled = walk([&](int i) {
-        const float z = 0.4f * static_cast<float>(i < 1200 ? i : 2400 - i);
-        return Vector3(0, 4.5f, z - 100.0f);
-    });
-    // In view: within 120 units of the camera (past the fog's end), measured where it really is.
-    auto inView = [&](std::size_t i) { return Vector3::Distance(culled[i].camera, seen[i].position) < 119.9f; };
-    int shown = 0, outOfView = 0;
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        if (!inView(i)) {
-            ++outOfView;
-            continue;
+    const Walk seen = walk([&](int) { return start + Vector3(0, 4.5f, -7.0f); });
+    EXPECT_EQ(seen.mostAsleep, 0u);
+    // The cameras: from far away past the enemy and away again; far past it and back; jumping
+    // between far ahead, far behind and near every few hundred frames.
+    const std::vector<std::function<Vector3(int)>> cameras{
+        [](int i) { return Vector3(0, 4.5f, 0.4f * static_cast<float>(i < 1200 ? i : 2400 - i) - 100.0f); },
+        [](int i) { return Vector3(0, 4.5f, 900.0f - 0.5f * static_cast<float>(i < 1200 ? i : 2400 - i)); },
+        [](int i) {
+            const float z[] = {-200.0f, 310.0f, 700.0f, 180.0f, 430.0f, 20.0f};
+            return Vector3(1, 4.5f, z[(i / 170) % 6]);
+        },
+    };
+    for (std::size_t c = 0; c < cameras.size(); ++c) {
+        SCOPED_TRACE("camera " + std::to_string(c));
+        const Walk culled = walk(cameras[c]);
+        // In view: within 120 units of the camera (past the fog's end), measured where it really is.
+        auto inView = [&](std::size_t i) {
+            return Vector3::Distance(culled.frames[i].camera, seen.frames[i].position) < 119.9f;
+        };
+        int shown = 0, outOfView = 0;
+        for (std::size_t i = 0; i < seen.frames.size(); ++i) {
+            if (!inView(i)) {
+                ++outOfView;
+                continue;
+            }
+            ++shown;
+            ASSERT_EQ(culled.frames[i].position, seen.frames[i].position) << "frame " << i;
+            ASSERT_EQ(culled.frames[i].rotation, seen.frames[i].rotation) << "frame " << i;
         }
-        ++shown;
-        ASSERT_EQ(culled[i].position, seen[i].position) << "frame " << i;
-        ASSERT_EQ(culled[i].rotation, seen[i].rotation) << "frame " << i;
+        // Both stretches happened: out of view at the start and the end, in view between.
+        EXPECT_GT(shown, 300);
+        EXPECT_GT(outOfView, 300);
+        EXPECT_FALSE(inView(0));
+        EXPECT_EQ(culled.mostAsleep, 1u);
+        // Unseen, the enemy stands where it was last shown; it has walked on meanwhile.
+        EXPECT_EQ(culled.frames[10].position, culled.frames[0].position);
+        EXPECT_NE(seen.frames[10].position, seen.frames[0].position);
+        // Switched off, the sleeper stands where a twin that never slept stands.
+        const Walk awake = walk(cameras[c], false);
+        EXPECT_EQ(awake.mostAsleep, 0u);
+        EXPECT_EQ(culled.stoppedAt, awake.stoppedAt);
+        EXPECT_EQ(culled.stoppedFacing, awake.stoppedFacing);
+        EXPECT_EQ(culled.stoppedAt, seen.stoppedAt);
     }
-    // Both stretches happened: out of view at the start and the end, in view between.
-    EXPECT_GT(shown, 300);
-    EXPECT_GT(outOfView, 300);
-    EXPECT_FALSE(inView(0));
-    // Unseen, the enemy stands where it was last shown; it has walked on meanwhile.
-    EXPECT_EQ(culled[10].position, culled[0].position);
-    EXPECT_NE(seen[10].position, seen[0].position);
 }
 
 // Struck or switched off while out of view, an enemy stands where its walk had brought it.
