@@ -16,8 +16,8 @@
 #include "engine/render/camera.h"
 #include "level/breakable_wall.h"
 #include "level/enemy_control.h"
-#include "level/enemy_walk_sleepers.h"
 #include "level/men_animation.h"
+#include "level/routine_sleepers.h"
 #include "level_fixture.h"
 
 using engine::Quaternion;
@@ -147,7 +147,7 @@ TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSe
         Walk result;
         engine::World w;
         w.CreateScene("Game_Scene");
-        auto& sleepers = w.GetSystem<EnemyWalkSleepers>();
+        auto& sleepers = w.GetSystem<RoutineSleepers>();
         sleepers.SetSleepAllowed(p_sleep);
         SceneObject& camera = w.CreateObject("Main Camera");
         camera.SetTag("MainCamera");
