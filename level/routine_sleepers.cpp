@@ -56,6 +56,11 @@ bool RoutineSleepers::Sleep(RoutineSleeper& p_sleeper, const engine::Camera& p_v
         WakeAll();
         m_camera = const_cast<engine::Camera*>(&p_viewer);
     }
+    // Room for every sleeper on either side: one passed by the camera moves to the other list
+    // without allocating.
+    const std::size_t all = sleeperCount() + 1;
+    for (std::vector<Entry>* list : {&m_ahead, &m_behind})
+        if (list->capacity() < all) list->reserve(all * 2);
     const float eyeZ = p_viewer.transform().position().z;
     const bool ahead = eyeZ < p_lowZ;
     std::vector<Entry>& list = ahead ? m_ahead : m_behind;
