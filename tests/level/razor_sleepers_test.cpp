@@ -12,6 +12,7 @@
 #include "engine/scene/world.h"
 #include "level/razor_obstacle.h"
 #include "level/routine_sleepers.h"
+#include "sleeper_world.h"
 
 using engine::SceneObject;
 using engine::Vector3;
@@ -34,13 +35,10 @@ struct Swept {
 // second later (-1: never).
 Swept Sweep(const std::function<float(int)>& p_camera, bool p_sleep, int p_frames, int p_off = -1) {
     Swept result;
-    engine::World w;
-    w.CreateScene("Game_Scene");
-    auto& sleepers = w.GetSystem<RoutineSleepers>();
-    sleepers.SetSleepAllowed(p_sleep);
-    SceneObject& camera = w.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.AddComponent<engine::Camera>();
+    level_test::SleeperWorld sleeperWorld(p_sleep);
+    engine::World& w = sleeperWorld.world;
+    const RoutineSleepers& sleepers = sleeperWorld.sleepers;
+    SceneObject& camera = sleeperWorld.camera;
     camera.transform().SetPosition({0, 4.5f, p_camera(0)});
     SceneObject& razorObject = w.CreateObject("Razor");
     razorObject.SetActive(false);
