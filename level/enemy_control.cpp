@@ -154,14 +154,13 @@ bool EnemyControl::TrySleep() {
     return world().GetSystem<RoutineSleepers>().Sleep(*this, *viewer, lowZ, highZ);
 }
 
-bool EnemyControl::ReplaySteps(std::span<const float> p_steps, float) {
+void EnemyControl::ReplaySteps(std::span<const float> p_steps, float) {
     for (const float step : p_steps) {
         if (!StepWalk(step, true)) {
-            m_walkOver = true;
-            return false;
+            m_walkOver = true;  // the walk ends when resumed
+            return;
         }
     }
-    return true;
 }
 
 engine::Routine EnemyControl::MoveEnemy() {

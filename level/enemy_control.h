@@ -90,7 +90,7 @@ private:
     // After a frame's step: parks the walk while its whole path is out of reach of the camera.
     bool TrySleep();
 
-    bool ReplaySteps(std::span<const float> p_steps, float p_lastTime) override;
+    void ReplaySteps(std::span<const float> p_steps, float p_lastTime) override;
     engine::Behaviour& sleeperBehaviour() override { return *this; }
 
     engine::Ref<MenAnimation> m_manAnim;

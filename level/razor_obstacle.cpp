@@ -69,10 +69,7 @@ bool RazorObstacle::TrySleep() {
                                                       std::max(m_minEnd.z, m_maxEnd.z) + reach);
 }
 
-bool RazorObstacle::ReplaySteps(std::span<const float>, float p_lastTime) {
-    m_sweepTime = p_lastTime;
-    return true;
-}
+void RazorObstacle::ReplaySteps(std::span<const float>, float p_lastTime) { m_sweepTime = p_lastTime; }
 
 engine::Routine RazorObstacle::loopMove() {
     const ParkGuard guard{*this};

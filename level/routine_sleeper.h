@@ -19,8 +19,8 @@ public:
 
 protected:
     // The routine passes' steps missed while asleep, in order, and the game time of the last of
-    // them. Returns false once the routine has nothing left to do (it ends when resumed).
-    virtual bool ReplaySteps(std::span<const float> p_steps, float p_lastTime) = 0;
+    // them: the sleeper's fields become what those passes would have made them.
+    virtual void ReplaySteps(std::span<const float> p_steps, float p_lastTime) = 0;
     virtual engine::Behaviour& sleeperBehaviour() = 0;
 
     // The routine's wait for its next frame; asleep, it is not resumed until the sleepers make
