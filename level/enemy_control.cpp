@@ -14,8 +14,8 @@
 #include "engine/scene/method_table.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
-#include "level/enemy_walk_sleepers.h"
 #include "level/men_animation.h"
+#include "level/routine_sleepers.h"
 #include "ui/coins_manager.h"
 
 ENGINE_DEFINE_COMPONENT(EnemyControl, "EnemyControl")
@@ -39,9 +39,6 @@ constexpr float kWalkRange = 120.0f;
 // A sleeper wakes this much before its path can come within kWalkRange: the camera may move
 // between the sleepers' look and the routine pass, and the path's z range carries rounding.
 constexpr float kSleepMargin = 8.0f;
-// A parked walk's wake frame: never due, yet below the timed waits, so the pass skips it with
-// its first compare.
-constexpr std::int64_t kParkedFrame = engine::Routine::promise_type::kTimedWait - 1;
 
 }  // namespace
 
@@ -82,7 +79,7 @@ void EnemyControl::ShowWalk(bool p_turned) {
 }
 
 void EnemyControl::CatchUp() {
-    if (m_asleep) world().GetSystem<EnemyWalkSleepers>().Wake(*this);
+    if (asleep()) world().GetSystem<RoutineSleepers>().Wake(*this);
     if (!m_rotationShown) transform().SetRotation(m_walkRotation);
     if (!m_positionShown) transform().SetPosition(m_walkPosition);
     m_positionShown = m_rotationShown = true;
@@ -154,13 +151,16 @@ bool EnemyControl::TrySleep() {
     const float lowZ = m_lowZ - (kWalkRange + kSleepMargin);
     const float highZ = m_highZ + (kWalkRange + kSleepMargin);
     if (!(eyeZ < lowZ) && !(eyeZ > highZ)) return false;
-    return world().GetSystem<EnemyWalkSleepers>().Sleep(*this, *viewer, lowZ, highZ);
+    return world().GetSystem<RoutineSleepers>().Sleep(*this, *viewer, lowZ, highZ);
 }
 
-void EnemyControl::Park::await_suspend(engine::Routine::Handle p_walk) const noexcept {
-    if (!asleep) return;  // the next frame, as the resume set it
-    p_walk.promise().wakeFrame = kParkedFrame;
-    enemy.m_parked = &p_walk.promise();
+void EnemyControl::ReplaySteps(std::span<const float> p_steps, float) {
+    for (const float step : p_steps) {
+        if (!StepWalk(step, true)) {
+            m_walkOver = true;  // the walk ends when resumed
+            return;
+        }
+    }
 }
 
 engine::Routine EnemyControl::MoveEnemy() {

@@ -28,10 +28,11 @@
 // every enemy is in view.
 //
 // An unseen enemy whose whole path (the start and its walk points) lies farther along z than
-// kWalkRange and a margin from the main camera sleeps (see EnemyWalkSleepers): its walk leaves
+// kWalkRange and a margin from the main camera sleeps (see RoutineSleepers): its walk leaves
 // the routine pass, and on waking replays the frames it missed with the same steps.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/i_breakable.h"
@@ -42,6 +43,7 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/transform.h"
+#include "level/routine_sleeper.h"
 #include "level/walk_point.h"
 
 namespace engine {
@@ -50,7 +52,7 @@ class Collider;
 }  // namespace engine
 class MenAnimation;
 
-class EnemyControl : public engine::Behaviour, public IBreakable {
+class EnemyControl : public engine::Behaviour, public IBreakable, public RoutineSleeper {
     ENGINE_COMPONENT(EnemyControl, engine::Behaviour)
 
 public:
@@ -88,21 +90,8 @@ private:
     // After a frame's step: parks the walk while its whole path is out of reach of the camera.
     bool TrySleep();
 
-    friend class EnemyWalkSleepers;
-    // The walk's wait for its next frame; asleep, it is not resumed until EnemyWalkSleepers makes
-    // it due.
-    struct Park {
-        EnemyControl& enemy;
-        bool asleep;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(engine::Routine::Handle p_walk) const noexcept;
-        void await_resume() const noexcept { enemy.m_parked = nullptr; }
-    };
-    // Forgets the parked walk when its routine is stopped while parked.
-    struct ParkGuard {
-        EnemyControl& enemy;
-        ~ParkGuard() { enemy.m_parked = nullptr; }
-    };
+    void ReplaySteps(std::span<const float> p_steps, float p_lastTime) override;
+    engine::Behaviour& sleeperBehaviour() override { return *this; }
 
     engine::Ref<MenAnimation> m_manAnim;
     engine::Ref<engine::Collider> m_collider;
@@ -127,9 +116,5 @@ private:
     bool m_walkOver = false;  // a replay found the walk over
     float m_lowZ = 0.0f;      // the z range of the start and the walk points
     float m_highZ = 0.0f;
-    // Asleep: the parked walk (null once resumed or stopped) and the first missed step.
-    engine::Routine::promise_type* m_parked = nullptr;
-    std::size_t m_sleepFrom = 0;
-    bool m_asleep = false;
     std::vector<WalkPoint> walkPositions;
 };

@@ -1,8 +1,10 @@
-// Animators far down the runway sleep (engine/animation/animator_system.h) and wake exactly as if
-// they had rested all along: the level played by the bot with sleepers and by an unculled twin
-// whose animators never sleep stands the same, frame by frame, to the end scene and past it.
+// Animators far down the runway sleep (engine/animation/animator_system.h), and so do the
+// routines of far enemies and razors (level/routine_sleepers.h); all wake exactly as if they had
+// run all along: the level played by the bot with sleepers and by an unculled twin that never
+// sleeps stands the same, frame by frame, to the end scene and past it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -15,7 +17,8 @@
 #include "engine/scene/world.h"
 #include "engine/services/random.h"
 #include "engine/ui/event_system.h"
-#include "level/enemy_walk_sleepers.h"
+#include "level/razor_obstacle.h"
+#include "level/routine_sleepers.h"
 
 namespace {
 
@@ -38,7 +41,8 @@ struct Hash {
 struct Played {
     std::vector<std::uint64_t> frames;  // every object's placement and every animator's state
     std::size_t mostAsleep = 0;
-    std::size_t mostEnemiesAsleep = 0;
+    std::size_t mostRoutinesAsleep = 0;  // enemies' walks and razors' sweeps
+    std::size_t mostRazorsAsleep = 0;
 };
 
 Played Play(bool p_sleep) {
@@ -54,14 +58,17 @@ Played Play(bool p_sleep) {
     EXPECT_TRUE(world.LoadSceneNow(app::kLevelSceneName));
     auto& animators = world.GetSystem<engine::AnimatorSystem>();
     animators.SetSleepAllowed(p_sleep);
-    auto& enemies = world.GetSystem<EnemyWalkSleepers>();
-    enemies.SetSleepAllowed(p_sleep);
+    auto& routines = world.GetSystem<RoutineSleepers>();
+    routines.SetSleepAllowed(p_sleep);
     auto& events = world.GetSystem<engine::EventSystem>();
     for (int frame = 0; frame < kFrames; ++frame) {
         finger.Apply(events, bot.Decide(level, bench::kFps, world.timeAsDouble()));
         world.Step(bench::kDt);
         played.mostAsleep = std::max(played.mostAsleep, animators.sleeperCount());
-        played.mostEnemiesAsleep = std::max(played.mostEnemiesAsleep, enemies.sleeperCount());
+        played.mostRoutinesAsleep = std::max(played.mostRoutinesAsleep, routines.sleeperCount());
+        const auto razorsAsleep =
+            std::count_if(level.razors.begin(), level.razors.end(), [](const auto& r) { return r && r->asleep(); });
+        played.mostRazorsAsleep = std::max(played.mostRazorsAsleep, static_cast<std::size_t>(razorsAsleep));
         // A sleeper's clock is read only now and then, so that most wake after a long sleep.
         const bool readClocks = frame % 97 == 0;
         Hash h;
@@ -81,13 +88,15 @@ Played Play(bool p_sleep) {
     return played;
 }
 
-TEST(LevelSleepers, ARunWithSleepingAnimatorsAndEnemiesStandsFrameByFrameAsItsUnculledTwin) {
+TEST(LevelSleepers, ARunWithSleepingAnimatorsEnemiesAndRazorsStandsFrameByFrameAsItsUnculledTwin) {
     const Played twin = Play(false);
     const Played sleeping = Play(true);
     EXPECT_EQ(twin.mostAsleep, 0u);
     EXPECT_GT(sleeping.mostAsleep, 10u);  // the runway's far figures did sleep
-    EXPECT_EQ(twin.mostEnemiesAsleep, 0u);
-    EXPECT_GT(sleeping.mostEnemiesAsleep, 0u);  // and the far enemies' walks
+    EXPECT_EQ(twin.mostRoutinesAsleep, 0u);
+    EXPECT_GT(sleeping.mostRoutinesAsleep, sleeping.mostRazorsAsleep);  // and the far enemies' walks
+    EXPECT_EQ(twin.mostRazorsAsleep, 0u);
+    EXPECT_GT(sleeping.mostRazorsAsleep, 0u);  // and the far razors' sweeps
     ASSERT_EQ(sleeping.frames.size(), twin.frames.size());
     for (std::size_t i = 0; i < twin.frames.size(); ++i) ASSERT_EQ(sleeping.frames[i], twin.frames[i]) << "frame " << i;
 }

@@ -16,9 +16,10 @@
 #include "engine/render/camera.h"
 #include "level/breakable_wall.h"
 #include "level/enemy_control.h"
-#include "level/enemy_walk_sleepers.h"
 #include "level/men_animation.h"
+#include "level/routine_sleepers.h"
 #include "level_fixture.h"
+#include "sleeper_world.h"
 
 using engine::Quaternion;
 using engine::SceneObject;
@@ -145,13 +146,10 @@ TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSe
     // One walk in a world of its own; the camera goes where p_camera says, frame by frame.
     auto walk = [&](auto p_camera, bool p_sleep = true) {
         Walk result;
-        engine::World w;
-        w.CreateScene("Game_Scene");
-        auto& sleepers = w.GetSystem<EnemyWalkSleepers>();
-        sleepers.SetSleepAllowed(p_sleep);
-        SceneObject& camera = w.CreateObject("Main Camera");
-        camera.SetTag("MainCamera");
-        camera.AddComponent<engine::Camera>();
+        level_test::SleeperWorld sleeperWorld(p_sleep);
+        engine::World& w = sleeperWorld.world;
+        const RoutineSleepers& sleepers = sleeperWorld.sleepers;
+        SceneObject& camera = sleeperWorld.camera;
         SceneObject& enemy = w.CreateObject("Enemy");
         enemy.SetActive(false);
         enemy.transform().SetPositionAndRotation(start, Quaternion::Euler(0, 30, 0));
