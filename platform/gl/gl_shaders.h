@@ -154,6 +154,17 @@ void main() {
 }
 )";
 
+// Sky: the screen vertices' colour alone. The gradient covers much of the screen, and on a
+// software rasteriser the atlas lookup of the screen shader (white there) is most of its cost.
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)";
+
 inline constexpr const char* kScreenFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
