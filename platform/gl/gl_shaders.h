@@ -154,8 +154,9 @@ void main() {
 }
 )";
 
-// Sky: the screen vertices' colour alone. The gradient covers much of the screen, and on a
-// software rasteriser the atlas lookup of the screen shader (white there) is most of its cost.
+// Sky: the screen vertices' colour alone. The gradient covers much of the screen; the screen
+// shader's atlas lookup is needless there (the white block), and a shader that only passes the
+// colour on takes the software rasteriser's cheapest path (colours within 2 levels in 255).
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision mediump float;
 in vec4 v_color;
