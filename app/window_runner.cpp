@@ -103,16 +103,16 @@ bool WindowRunner::Frame() {
 void WindowRunner::FollowWindowShape() {
     // A watched run keeps the shape it was played on, bars around it in the window.
     if (m_watch) return;
-    const platform::ScreenSize shape =
-        platform::GameScreenFor(static_cast<float>(m_window->width()), static_cast<float>(m_window->height()));
-    if (m_window->width() < 1 || m_window->height() < 1) return;  // minimised: keep the last shape
+    const int width = m_window->width(), height = m_window->height();
+    if (width < 1 || height < 1) return;  // minimised: keep the last shape
+    const platform::ScreenSize shape = platform::GameScreenFor(static_cast<float>(width), static_cast<float>(height));
     if (shape.width != engine::Screen::width() || shape.height != engine::Screen::height())
         m_session->SetScreen(shape.width, shape.height);
 }
 
 void WindowRunner::HandleInput() {
-    FollowWindowShape();
     m_window->PollEvents(m_events);
+    FollowWindowShape();  // with the sizes the events just brought
     for (const platform::WindowEvent& e : m_events) {
         switch (e.kind) {
             case platform::WindowEvent::Kind::MouseDown:

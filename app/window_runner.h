@@ -33,8 +33,8 @@ namespace app {
 // What one frame cost, in milliseconds of wall time.
 struct FrameTimes {
     double logicMs = 0;    // input and the session's step
-    double renderMs = 0;   // drawing the world and copying it into the window
-    double presentMs = 0;  // the buffer swap (waits for vsync when it is on)
+    double renderMs = 0;   // drawing the world (copying it into the window when offscreen)
+    double presentMs = 0;  // the buffer swap (waits for vsync when it is on, and for the pixels)
 };
 
 class WindowRunner {

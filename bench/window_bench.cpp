@@ -1,9 +1,10 @@
 // The window loop's frame: a 30 second autoplay drawn into a real window at two sizes, split
-// into logic (input and the session's step), rendering (the world drawn and copied into the
-// window) and presenting (the buffer swap). Reports p50 and p99 of each in milliseconds, and the
-// heap allocations made while rendering after the first two seconds. Those include the GL
-// driver's: the software rasteriser compiles a shader variant (with LLVM, through operator new)
-// the first time a new combination of state is drawn.
+// into logic (input and the session's step), rendering (the world's draws issued, and copied
+// into the window when drawn offscreen) and presenting (the buffer swap: with the frame drawn
+// straight into the window, the software rasteriser shades most of its pixels there). Reports
+// p50 and p99 of each in milliseconds, and the heap allocations made while rendering after the
+// first two seconds. Those include the GL driver's: the software rasteriser compiles a shader
+// variant (with LLVM, through operator new) the first time a new combination of state is drawn.
 //
 // Needs an X display with room for a 1080 x 1920 window; the software rasteriser under Xvfb:
 //   xvfb-run -a -s "-screen 0 1200x2000x24" build/bench/hairwhip_bench --benchmark_filter=WindowFrame

@@ -123,7 +123,8 @@ bool GlRenderer::Init(const GlRendererDef& p_def, std::string& r_error) {
     m_def = p_def;
     if (!m_meshProgram.Build("Mesh", shaders::kMeshVertex, shaders::kMeshFragment, r_error) ||
         !m_colorProgram.Build("Colour", shaders::kColorVertex, shaders::kColorFragment, r_error) ||
-        !m_screenProgram.Build("Screen", shaders::kScreenVertex, shaders::kScreenFragment, r_error)) {
+        !m_screenProgram.Build("Screen", shaders::kScreenVertex, shaders::kScreenFragment, r_error) ||
+        !m_skyProgram.Build("Sky", shaders::kScreenVertex, shaders::kSkyFragment, r_error)) {
         Release();
         return false;
     }
@@ -141,6 +142,7 @@ bool GlRenderer::Init(const GlRendererDef& p_def, std::string& r_error) {
     m_colorUniforms.fogColor = m_colorProgram.Uniform("u_fogColor");
     m_screenSize = m_screenProgram.Uniform("u_screenSize");
     m_screenAtlas = m_screenProgram.Uniform("u_atlas");
+    m_skyScreenSize = m_skyProgram.Uniform("u_screenSize");
 
     glGenBuffers(1, &m_instanceBuffer);
     m_instanceCapacityBytes = 0;
@@ -223,6 +225,7 @@ void GlRenderer::Release() {
     m_meshProgram.Reset();
     m_colorProgram.Reset();
     m_screenProgram.Reset();
+    m_skyProgram.Reset();
     if (m_instanceBuffer) glDeleteBuffers(1, &m_instanceBuffer);
     m_instanceBuffer = 0;
     m_instanceCapacityBytes = 0;
@@ -306,12 +309,9 @@ void GlRenderer::DrawSky(const engine::Camera& p_camera) {
     if (m_skyVertices.empty()) return;
     glDisable(GL_DEPTH_TEST);
     UseBlending(false);
-    glUseProgram(m_screenProgram.id());
-    glUniform2f(m_screenSize, static_cast<float>(engine::Screen::width()),
+    glUseProgram(m_skyProgram.id());
+    glUniform2f(m_skyScreenSize, static_cast<float>(engine::Screen::width()),
                 static_cast<float>(engine::Screen::height()));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_atlasTexture);
-    glUniform1i(m_screenAtlas, 0);
     Draw(m_screenBuffer, m_skyVertices);
 }
 

@@ -209,6 +209,7 @@ private:
     GlProgram m_meshProgram;
     GlProgram m_colorProgram;
     GlProgram m_screenProgram;
+    GlProgram m_skyProgram;
     struct {
         int viewProj = -1, strandAxis = -1, toSun = -1, ambient = -1, eye = -1, fog = -1, fogColor = -1, twoSided = -1;
     } m_meshUniforms;
@@ -217,6 +218,7 @@ private:
     } m_colorUniforms;
     int m_screenSize = -1;
     int m_screenAtlas = -1;
+    int m_skyScreenSize = -1;
 
     MeshBuffers m_meshes[kMeshKinds][kDetails];  // by engine::PrimitiveMesh and detail
     float m_meshRadius[kMeshKinds] = {};         // of a sphere round the unit mesh, about its origin

@@ -154,6 +154,18 @@ void main() {
 }
 )";
 
+// Sky: the screen vertices' colour alone. The gradient covers much of the screen; the screen
+// shader's atlas lookup is needless there (the white block), and a shader that only passes the
+// colour on takes the software rasteriser's cheapest path (colours within 2 levels in 255).
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)";
+
 inline constexpr const char* kScreenFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;

@@ -93,6 +93,10 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Create(const WindowDef& p_def, std::stri
     glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) { OnCursor(w, x, y); });
     glfwSetKeyCallback(window, [](GLFWwindow* w, int k, int s, int a, int m) { OnKey(w, k, s, a, m); });
     glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int f) { OnFocus(w, f); });
+    glfwSetWindowSizeCallback(window, [](GLFWwindow* w, int x, int y) { OnSize(w, x, y); });
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int x, int y) { OnFramebufferSize(w, x, y); });
+    glfwGetWindowSize(window, &out->m_width, &out->m_height);
+    glfwGetFramebufferSize(window, &out->m_framebufferWidth, &out->m_framebufferHeight);
     if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION))) out->m_glVersion = version;
     return out;
 }
@@ -117,26 +121,6 @@ void GlfwWindow::SetVsync(bool p_on) {
     glfwSwapInterval(p_on ? 1 : 0);
 }
 
-int GlfwWindow::width() const {
-    int w = 0, h = 0;
-    glfwGetWindowSize(W(m_window), &w, &h);
-    return w;
-}
-int GlfwWindow::height() const {
-    int w = 0, h = 0;
-    glfwGetWindowSize(W(m_window), &w, &h);
-    return h;
-}
-int GlfwWindow::framebufferWidth() const {
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(W(m_window), &w, &h);
-    return w;
-}
-int GlfwWindow::framebufferHeight() const {
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(W(m_window), &w, &h);
-    return h;
-}
 bool GlfwWindow::focused() const { return glfwGetWindowAttrib(W(m_window), GLFW_FOCUSED) == GLFW_TRUE; }
 
 // Callbacks: queued, so that the loop handles input at one place in its frame.
@@ -166,6 +150,14 @@ void GlfwWindow::OnKey(void*, int p_key, int, int p_action, int) {
     e.kind = WindowEvent::Kind::KeyDown;
     e.key = KeyOf(p_key);
     self->m_pending.push_back(e);
+}
+
+void GlfwWindow::OnSize(void*, int p_width, int p_height) {
+    if (GlfwWindow* self = Instance()) self->m_width = p_width, self->m_height = p_height;
+}
+
+void GlfwWindow::OnFramebufferSize(void*, int p_width, int p_height) {
+    if (GlfwWindow* self = Instance()) self->m_framebufferWidth = p_width, self->m_framebufferHeight = p_height;
 }
 
 void GlfwWindow::OnFocus(void*, int p_focused) {

@@ -57,11 +57,12 @@ public:
     void SetVsync(bool p_on);
 
     // Window size in screen units (what the mouse is measured in) and the framebuffer's pixels
-    // (what GL draws into); they differ on high-density screens.
-    int width() const;
-    int height() const;
-    int framebufferWidth() const;
-    int framebufferHeight() const;
+    // (what GL draws into); they differ on high-density screens. As of the last PollEvents: kept
+    // from the size callbacks, since asking X11 for them is a round trip to the server each time.
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int framebufferWidth() const { return m_framebufferWidth; }
+    int framebufferHeight() const { return m_framebufferHeight; }
     bool focused() const;
     const std::string& glVersion() const { return m_glVersion; }
 
@@ -71,10 +72,14 @@ private:
     static void OnCursor(void* p_window, double p_x, double p_y);
     static void OnKey(void* p_window, int p_key, int p_scancode, int p_action, int p_mods);
     static void OnFocus(void* p_window, int p_focused);
+    static void OnSize(void* p_window, int p_width, int p_height);
+    static void OnFramebufferSize(void* p_window, int p_width, int p_height);
 
     void* m_window = nullptr;  // GLFWwindow
     std::vector<WindowEvent> m_pending;
     std::string m_glVersion;
+    int m_width = 0, m_height = 0;
+    int m_framebufferWidth = 0, m_framebufferHeight = 0;
 };
 
 }  // namespace platform

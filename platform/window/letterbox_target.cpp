@@ -16,14 +16,25 @@ void LetterboxTarget::Release() {
     if (m_drawFbo || m_resolveFbo) glDeleteFramebuffers(2, fbos);
     if (m_drawColor || m_drawDepth || m_resolveColor) glDeleteRenderbuffers(3, rbs);
     m_drawFbo = m_drawColor = m_drawDepth = m_resolveFbo = m_resolveColor = 0;
+    m_direct = false;
 }
 
-bool LetterboxTarget::Make(int p_width, int p_height, std::string& r_error) {
+bool LetterboxTarget::WindowCanTakeFrame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint samples = 0, depthBits = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    return samples <= 1 && depthBits >= 24;
+}
+
+bool LetterboxTarget::Make(int p_width, int p_height, bool p_fillsWindow, std::string& r_error) {
     Release();
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     m_samples = std::clamp(m_wantedSamples, 0, static_cast<int>(maxSamples));
     if (m_samples == 1) m_samples = 0;
+    m_direct = p_fillsWindow && m_samples == 0 && WindowCanTakeFrame();
+    if (m_direct) return true;
     glGenFramebuffers(1, &m_drawFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glGenRenderbuffers(1, &m_drawColor);
@@ -59,11 +70,12 @@ bool LetterboxTarget::Begin(int p_windowWidth, int p_windowHeight, int p_gameWid
                             std::string& r_error) {
     if (p_windowWidth < 1 || p_windowHeight < 1 || p_gameWidth < 1 || p_gameHeight < 1) return false;
     if (p_windowWidth != m_windowWidth || p_windowHeight != m_windowHeight || p_gameWidth != m_gameWidth ||
-        p_gameHeight != m_gameHeight || !m_drawFbo) {
+        p_gameHeight != m_gameHeight || !(m_drawFbo || m_direct)) {
         const PixelRect box = Letterbox::Fit(static_cast<float>(p_windowWidth), static_cast<float>(p_windowHeight),
                                              static_cast<float>(p_gameWidth), static_cast<float>(p_gameHeight))
                                   .Pixels(p_windowWidth, p_windowHeight);
-        if (box.width < 1 || !Make(box.width, box.height, r_error)) {
+        const bool fills = box.x == 0 && box.y == 0 && box.width == p_windowWidth && box.height == p_windowHeight;
+        if (box.width < 1 || !Make(box.width, box.height, fills, r_error)) {
             m_windowWidth = m_windowHeight = 0;
             return false;
         }
@@ -73,12 +85,16 @@ bool LetterboxTarget::Begin(int p_windowWidth, int p_windowHeight, int p_gameWid
         m_gameWidth = p_gameWidth;
         m_gameHeight = p_gameHeight;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_direct ? 0 : m_drawFbo);
     glViewport(0, 0, m_box.width, m_box.height);
     return true;
 }
 
 void LetterboxTarget::Resolve() {
+    if (m_direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return;
+    }
     if (!m_resolveFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         return;
@@ -91,6 +107,7 @@ void LetterboxTarget::Resolve() {
 }
 
 void LetterboxTarget::End() {
+    if (m_direct) return;  // drawn in place
     if (!m_drawFbo) return;
     Resolve();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -104,7 +121,7 @@ void LetterboxTarget::End() {
 }
 
 bool LetterboxTarget::WritePng(const std::string& p_path) {
-    if (!m_drawFbo) return false;
+    if (!m_drawFbo && !m_direct) return false;
     Resolve();
     const bool ok = ReadPixelsToPng(p_path, m_box.width, m_box.height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -4,7 +4,10 @@
 // copied into the window's own framebuffer at the letterbox's place, with black bars around
 // when the game screen has another shape than the window (a run watched at its own shape).
 // Drawing offscreen keeps the renderer's viewport at the origin, and leaves the last frame at
-// hand for screenshots. Needs the window's context current.
+// hand for screenshots. When the game screen fills the window and one sample a pixel is wanted
+// (the software rasteriser), the frame is drawn straight into the window's back buffer instead:
+// the copy of every pixel is a full-screen pass of its own there. Needs the window's context
+// current.
 #include <string>
 
 #include "platform/touch/letterbox.h"
@@ -32,17 +35,22 @@ public:
     // The game screen's place in the window's framebuffer.
     const PixelRect& box() const { return m_box; }
     int samples() const { return m_samples; }
+    // Drawing straight into the window's framebuffer, with no offscreen copy.
+    bool direct() const { return m_direct; }
 
 private:
     void Release();
-    bool Make(int p_width, int p_height, std::string& r_error);
+    bool Make(int p_width, int p_height, bool p_fillsWindow, std::string& r_error);
     void Resolve();
+    // The window's own framebuffer can take the frame: single-sampled, with a depth buffer.
+    static bool WindowCanTakeFrame();
 
     int m_wantedSamples;
     int m_samples = 0;
     int m_windowWidth = 0, m_windowHeight = 0;
     int m_gameWidth = 0, m_gameHeight = 0;
     PixelRect m_box;
+    bool m_direct = false;
     unsigned m_drawFbo = 0, m_drawColor = 0, m_drawDepth = 0;
     unsigned m_resolveFbo = 0, m_resolveColor = 0;  // only when multisampled
 };

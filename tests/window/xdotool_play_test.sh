@@ -7,33 +7,8 @@
 # Exits 77 (skipped) when xvfb-run or xdotool is not installed.
 set -u
 GAME="$1"
-if [ -z "${HAIRWHIP_UNDER_XVFB:-}" ]; then
-    for tool in xvfb-run xdotool; do
-        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-    done
-    export HAIRWHIP_UNDER_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-WORK="$(mktemp -d)"
+source "$(dirname "$0")/window_test_lib.sh" "$0" "$@"
 TRACE="$WORK/trace.jsonl"
-GAME_PID=
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- game's stderr:"; tail -n 20 "$WORK/err.txt"
-    exit 1
-}
-# wait_for SECONDS COMMAND...: retries the command every tenth of a second.
-wait_for() {
-    local tries=$(($1 * 10)); shift
-    for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
 in_trace() { grep -q "$1" "$TRACE"; }
 # The game time of the first / last trace line matching a pattern (empty when there is none).
 first_time() { grep -m 1 "$1" "$TRACE" | grep -o '"time":[0-9.e+-]*' | cut -d: -f2; }
