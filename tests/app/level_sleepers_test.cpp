@@ -1,6 +1,6 @@
-// Animators far down the runway sleep (engine/animation/animator_system.h) and wake exactly as if
-// they had rested all along: the level played by the bot with sleepers and by an unculled twin
-// whose animators never sleep stands the same, frame by frame, to the end scene and past it.
+// Animators, enemy walks, world labels and signs far down the runway sleep and wake exactly as if
+// they had been looked at all along: the level played by the bot with sleepers and by an unculled
+// twin in which none sleeps stands the same, frame by frame, to the end scene and past it.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,6 +15,8 @@
 #include "engine/scene/world.h"
 #include "engine/services/random.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/world_label_system.h"
+#include "level/billboard_system.h"
 #include "level/enemy_walk_sleepers.h"
 
 namespace {
@@ -39,6 +41,8 @@ struct Played {
     std::vector<std::uint64_t> frames;  // every object's placement and every animator's state
     std::size_t mostAsleep = 0;
     std::size_t mostEnemiesAsleep = 0;
+    std::size_t mostLabelsAsleep = 0;
+    std::size_t mostSignsAsleep = 0;
 };
 
 Played Play(bool p_sleep) {
@@ -56,12 +60,18 @@ Played Play(bool p_sleep) {
     animators.SetSleepAllowed(p_sleep);
     auto& enemies = world.GetSystem<EnemyWalkSleepers>();
     enemies.SetSleepAllowed(p_sleep);
+    auto& labels = world.GetSystem<engine::WorldLabelSystem>();
+    labels.SetSleepAllowed(p_sleep);
+    auto& signs = world.GetSystem<BillboardSystem>();
+    signs.SetSleepAllowed(p_sleep);
     auto& events = world.GetSystem<engine::EventSystem>();
     for (int frame = 0; frame < kFrames; ++frame) {
         finger.Apply(events, bot.Decide(level, bench::kFps, world.timeAsDouble()));
         world.Step(bench::kDt);
         played.mostAsleep = std::max(played.mostAsleep, animators.sleeperCount());
         played.mostEnemiesAsleep = std::max(played.mostEnemiesAsleep, enemies.sleeperCount());
+        played.mostLabelsAsleep = std::max(played.mostLabelsAsleep, labels.sleeperCount());
+        played.mostSignsAsleep = std::max(played.mostSignsAsleep, signs.sleeperCount());
         // A sleeper's clock is read only now and then, so that most wake after a long sleep.
         const bool readClocks = frame % 97 == 0;
         Hash h;
@@ -88,6 +98,9 @@ TEST(LevelSleepers, ARunWithSleepingAnimatorsAndEnemiesStandsFrameByFrameAsItsUn
     EXPECT_GT(sleeping.mostAsleep, 10u);  // the runway's far figures did sleep
     EXPECT_EQ(twin.mostEnemiesAsleep, 0u);
     EXPECT_GT(sleeping.mostEnemiesAsleep, 0u);  // and the far enemies' walks
+    EXPECT_EQ(twin.mostLabelsAsleep + twin.mostSignsAsleep, 0u);
+    EXPECT_GT(sleeping.mostLabelsAsleep, 0u);  // the far signs' labels
+    EXPECT_GT(sleeping.mostSignsAsleep, 0u);   // and the signs themselves
     ASSERT_EQ(sleeping.frames.size(), twin.frames.size());
     for (std::size_t i = 0; i < twin.frames.size(); ++i) ASSERT_EQ(sleeping.frames[i], twin.frames[i]) << "frame " << i;
 }
