@@ -6,9 +6,10 @@
 // camera is active; until a main camera has been found the sign looks for one after each frame
 // and otherwise stays as it is.
 //
-// Only a sign within kReach of its camera along z turns (BillboardSystem decides, as the frame's
-// late updates begin): beyond the fog's end nothing shows which way it faces, and a sign coming
-// within reach faces the camera's way in that frame as if it had turned all along.
+// Only a sign within reach of its camera along z turns: as far as the corners of the camera's far
+// clip, and kSignSize beyond (BillboardSystem decides, as the frame's late updates begin). A sign
+// beyond cannot be on the screen; one coming within reach faces the camera's way in that frame
+// as if it had turned all along.
 #include <cstdint>
 
 #include "engine/scene/behaviour.h"
@@ -19,7 +20,7 @@ class Billboard : public engine::Behaviour {
     ENGINE_COMPONENT(Billboard, engine::Behaviour)
 
 public:
-    static constexpr float kReach = 120.0f;  // along z; the fog ends at 110
+    static constexpr float kSignSize = 20.0f;  // world units a sign's shapes reach from its pivot, and more
 
 protected:
     void OnCreate() override;

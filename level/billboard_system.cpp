@@ -1,8 +1,12 @@
 #include "level/billboard_system.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "engine/math/mathf.h"
 #include "engine/render/camera.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "level/billboard.h"
@@ -16,19 +20,20 @@ BillboardSystem::~BillboardSystem() {
 void BillboardSystem::OnAnimate(engine::World& p_world) {
     const engine::Camera* camera = engine::Camera::main(p_world);
     engine::Transform* eye = camera ? &const_cast<engine::Camera*>(camera)->transform() : nullptr;
+    const float reach = eye ? ReachOf(*eye) : 0.0f;
     if (sleeperCount() > 0) {
-        if (!eye || eye != m_camera.get() || !m_sleepAllowed) {
+        if (!eye || eye != m_camera.get() || reach != m_reach || !m_sleepAllowed) {
             WakeAll();
         } else {
             if (p_world.farMoves() != m_farMoves) WakeMoved();
             // Sorted by z, so the first still out of reach keeps the rest asleep too.
             const float eyeZ = eye->position().z;
-            while (!m_ahead.empty() && !(m_ahead.back()->m_z - eyeZ > Billboard::kReach)) {
+            while (!m_ahead.empty() && !(m_ahead.back()->m_z - eyeZ > reach)) {
                 Billboard* sign = m_ahead.back();
                 m_ahead.pop_back();
                 Wake(*sign);
             }
-            while (!m_behind.empty() && !(eyeZ - m_behind.back()->m_z > Billboard::kReach)) {
+            while (!m_behind.empty() && !(eyeZ - m_behind.back()->m_z > reach)) {
                 Billboard* sign = m_behind.back();
                 m_behind.pop_back();
                 Wake(*sign);
@@ -36,6 +41,7 @@ void BillboardSystem::OnAnimate(engine::World& p_world) {
         }
     }
     m_camera = eye;
+    m_reach = reach;
     m_farMoves = p_world.farMoves();  // a move from here on is looked at next frame
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_awake.size(); ++i) {
@@ -47,7 +53,8 @@ void BillboardSystem::OnAnimate(engine::World& p_world) {
         if (own) {
             z = sign.transform().position().z;
             eyeZ = own->position().z;
-            inReach = !(z - eyeZ > Billboard::kReach) && !(eyeZ - z > Billboard::kReach);
+            const float ownReach = own == eye ? reach : ReachOf(*own);
+            inReach = !(z - eyeZ > ownReach) && !(eyeZ - z > ownReach);
         }
         if (inReach) {
             if (sign.m_resting) p_world.Rouse(sign);
@@ -62,10 +69,20 @@ void BillboardSystem::OnAnimate(engine::World& p_world) {
     m_awake.resize(kept);
 }
 
+// The farthest a point the camera shows can be: the far clip's corner, and a sign's size beyond.
+// Infinite without a camera component: nothing is known of what it shows.
+float BillboardSystem::ReachOf(const engine::Transform& p_camera) {
+    const auto* camera = p_camera.sceneObject().GetComponent<engine::Camera>();
+    if (!camera) return std::numeric_limits<float>::infinity();
+    const float up = std::tan(camera->screenFieldOfView() * 0.5f * engine::Mathf::Deg2Rad);
+    const float side = up * camera->aspect();
+    return camera->farClip * std::sqrt(1.0f + up * up + side * side) + Billboard::kSignSize;
+}
+
 bool BillboardSystem::TrySleep(Billboard& p_sign, float p_z, float p_eyeZ) {
     if (!m_sleepAllowed) return false;
     p_sign.m_z = p_z;
-    if (p_z - p_eyeZ > Billboard::kReach) {
+    if (p_z - p_eyeZ > m_reach) {
         p_sign.m_sleep = Billboard::Sleep::Ahead;
         m_ahead.insert(std::upper_bound(m_ahead.begin(), m_ahead.end(), &p_sign, FartherAhead), &p_sign);
     } else {

@@ -1,6 +1,6 @@
 #pragma once
 // BillboardSystem: decides, as the frame's late updates are about to begin, which active signs
-// are within Billboard::kReach of their camera along z; the others rest (their late update is
+// are within reach of their camera along z (see Billboard); the others rest (their late update is
 // skipped, keeping its place in the world's list).
 //
 // Sleep: a sign out of reach of the main camera leaves the frame's look as well. It waits in a
@@ -35,6 +35,7 @@ public:
     void SetSleepAllowed(bool p_allowed) { m_sleepAllowed = p_allowed; }
 
 private:
+    static float ReachOf(const engine::Transform& p_camera);
     bool TrySleep(Billboard& p_sign, float p_z, float p_eyeZ);
     void Wake(Billboard& p_sign);  // one already off its list
     void WakeAll();
@@ -46,6 +47,7 @@ private:
     std::vector<Billboard*> m_ahead;          // by z, farthest first: the next to wake is last
     std::vector<Billboard*> m_behind;         // by z, nearest last
     engine::Ref<engine::Transform> m_camera;  // the main camera's, that the sleepers measured from
+    float m_reach = 0.0f;                     // the main camera's, that the sleepers measured with
     std::uint64_t m_farMoves = 0;
     bool m_sleepAllowed = true;
 };

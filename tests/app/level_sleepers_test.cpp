@@ -12,6 +12,7 @@
 #include "bench/level_session.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_system.h"
+#include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/services/random.h"
 #include "engine/ui/event_system.h"
@@ -64,6 +65,8 @@ Played Play(bool p_sleep) {
     labels.SetSleepAllowed(p_sleep);
     auto& signs = world.GetSystem<BillboardSystem>();
     signs.SetSleepAllowed(p_sleep);
+    // A near far clip in both plays, so that signs sleep on a runway this short.
+    engine::Camera::main(world)->farClip = 50.0f;
     auto& events = world.GetSystem<engine::EventSystem>();
     for (int frame = 0; frame < kFrames; ++frame) {
         finger.Apply(events, bot.Decide(level, bench::kFps, world.timeAsDouble()));

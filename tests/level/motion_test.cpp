@@ -215,6 +215,7 @@ TEST_F(BillboardTest, ASignMadeBeforeTheCameraTakesItOnceThereIsOne) {
 // shown again near.
 TEST_F(BillboardTest, AFarSignKeepsItsFacingAndTurnsInTheFrameItComesWithinReach) {
     SceneObject& cam = MakeCamera(Quaternion::Euler(20, 0, 0));
+    cam.GetComponent<engine::Camera>()->farClip = 50.0f;  // a reach of less than 100 along z
     SceneObject& sign = MakeSign();
     auto& signs = world.GetSystem<BillboardSystem>();
     auto sleepAt = [&](float p_z) {
@@ -228,37 +229,37 @@ TEST_F(BillboardTest, AFarSignKeepsItsFacingAndTurnsInTheFrameItComesWithinReach
     };
     auto turned = [&] { ExpectNear(sign.transform().forward(), cam.transform().forward(), 1e-4f); };
 
-    sleepAt(200);                             // 210 ahead of the camera
-    cam.transform().SetPosition({0, 6, 85});  // 115 away
+    sleepAt(200);  // 210 ahead of the camera
+    cam.transform().SetPosition({0, 6, 150});
     Frames(1);
     EXPECT_EQ(signs.sleeperCount(), 0u);
     turned();
 
     sleepAt(400);
-    sign.transform().SetPosition({3, 1, 100});
+    sign.transform().SetPosition({3, 1, 200});
     Frames(1);
     turned();
 
     sleepAt(400);
     sign.SetActive(false);
     EXPECT_EQ(signs.signCount(), 0u);
-    sign.transform().SetPosition({3, 1, 100});
+    sign.transform().SetPosition({3, 1, 200});
     sign.SetActive(true);
     Frames(1);
     turned();
 
-    cam.transform().SetPosition({0, 6, 400});
-    sleepAt(100);  // 300 behind
-    cam.transform().SetPosition({0, 6, 215});
+    cam.transform().SetPosition({0, 6, 600});
+    sleepAt(200);  // 400 behind
+    cam.transform().SetPosition({0, 6, 250});
     Frames(1);
     turned();
 
-    sleepAt(400);
+    sleepAt(600);
     signs.SetSleepAllowed(false);  // measured every frame instead: the same turns
     Frames(1);
     EXPECT_EQ(signs.sleeperCount(), 0u);
     EXPECT_EQ(signs.signCount(), 1u);
-    cam.transform().SetPosition({0, 6, 300});
+    cam.transform().SetPosition({0, 6, 560});
     Frames(1);
     turned();
 }
