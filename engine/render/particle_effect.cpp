@@ -36,6 +36,10 @@ void ParticleEffect::Reflect(TypeBuilder<ParticleEffect>& type) {
 
 void ParticleEffect::Play() {
     if (m_playing) return;
+    if (m_resting) {
+        world().Rouse(*this);  // simulated again from its own place in this frame's updates
+        m_resting = false;
+    }
     const auto capacity = static_cast<std::size_t>(Mathf::Max(maxParticles, 0));
     if (m_particles.size() != capacity) {
         m_particles.resize(capacity);
@@ -130,11 +134,19 @@ void ParticleEffect::OnActivate() {
 }
 
 void ParticleEffect::OnDeactivate() {
+    m_resting = false;  // deactivation ends the rest
     world().GetSystem<RenderSystem>().Remove(*this);
     Stop();
     Clear();
 }
 
-void ParticleEffect::OnUpdate() { Simulate(world().deltaTime()); }
+void ParticleEffect::OnUpdate() {
+    Simulate(world().deltaTime());
+    // Neither playing nor showing a particle, a step changes nothing until the next Play.
+    if (!m_playing && m_alive == 0 && isActiveAndEnabled()) {
+        world().Rest(*this);
+        m_resting = true;
+    }
+}
 
 }  // namespace engine

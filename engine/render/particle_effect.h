@@ -9,7 +9,8 @@
 // The simulation advances once per frame by the frame's delta time. The particle buffer holds
 // maxParticles and is sized when playing starts; emission beyond it is dropped, and nothing
 // allocates while it plays. Directions come from the effect's own generator, seeded from the
-// engine's Random once per Play, so replays are exact.
+// engine's Random once per Play, so replays are exact. An effect neither playing nor showing a
+// particle rests (its update is skipped, see World::Rest) until it plays again.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -81,6 +82,7 @@ private:
     float m_cycleTime = 0.0f;
     float m_emitDebt = 0.0f;  // fractional particles owed by the rate
     std::uint32_t m_rng = 1;
+    bool m_resting = false;
     friend class RenderSystem;
     std::int32_t m_renderSlot = -1;  // its place in the render system's list, -1 when not listed
 };

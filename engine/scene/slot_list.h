@@ -5,6 +5,9 @@
 // order and renumbering the places. The owner decides when: never in the middle of its own walk
 // by index (a walk that removes leaves holes, one that adds sees the new items past its end).
 // Grows like a vector; after that nothing allocates.
+//
+// An item may rest: it keeps its place, but reads as a hole until roused, so that a walk skips
+// it without touching it, and a walk under way sees it again at once when it is roused.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,15 +35,18 @@ public:
         if (p_slot > m_items.size()) p_slot = m_items.size();
         m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(p_slot), &p_item);
         for (std::size_t i = p_slot; i < m_items.size(); ++i)
-            if (T* item = m_items[i]) item->*m_place = static_cast<std::int32_t>(i);
+            if (T* item = Item(m_items[i])) item->*m_place = static_cast<std::int32_t>(i);
         return true;
     }
     // Sorts the items and renumbers their places; only on a list without holes.
     template <class Less>
     void Sort(Less p_less) {
-        std::sort(m_items.begin(), m_items.end(), [&](const T* a, const T* b) { return p_less(*a, *b); });
-        for (std::size_t i = 0; i < m_items.size(); ++i) m_items[i]->*m_place = static_cast<std::int32_t>(i);
+        std::sort(m_items.begin(), m_items.end(), [&](T* a, T* b) { return p_less(*Item(a), *Item(b)); });
+        for (std::size_t i = 0; i < m_items.size(); ++i) Item(m_items[i])->*m_place = static_cast<std::int32_t>(i);
     }
+    // False when the item is not listed.
+    bool Rest(T& p_item) { return Mark(p_item, kResting); }
+    bool Rouse(T& p_item) { return Mark(p_item, 0); }
     // Leaves a hole; false when the item was not listed.
     bool Remove(T& p_item) {
         if (p_item.*m_place < 0) return false;
@@ -52,10 +58,10 @@ public:
     void Compact() {
         if (m_holes == 0) return;
         std::size_t kept = 0;
-        for (T* item : m_items) {
-            if (!item) continue;
-            item->*m_place = static_cast<std::int32_t>(kept);
-            m_items[kept++] = item;
+        for (T* entry : m_items) {
+            if (!entry) continue;
+            Item(entry)->*m_place = static_cast<std::int32_t>(kept);
+            m_items[kept++] = entry;
         }
         m_items.resize(kept);
         m_holes = 0;
@@ -68,11 +74,26 @@ public:
 
     // Slots, holes included: walk 0..slots() by index and skip the nulls.
     std::size_t slots() const { return m_items.size(); }
-    T* operator[](std::size_t p_slot) const { return m_items[p_slot]; }
+    // Null for a hole or a resting item.
+    T* operator[](std::size_t p_slot) const {
+        T* entry = m_items[p_slot];
+        return Bits(entry) & kResting ? nullptr : entry;
+    }
     std::size_t count() const { return m_items.size() - m_holes; }
     std::size_t holes() const { return m_holes; }
 
 private:
+    // A resting item's entry has its lowest bit set (items are aligned wider than a byte).
+    static constexpr std::uintptr_t kResting = 1;
+    static std::uintptr_t Bits(const T* p_entry) { return reinterpret_cast<std::uintptr_t>(p_entry); }
+    static T* Item(T* p_entry) { return reinterpret_cast<T*>(Bits(p_entry) & ~kResting); }
+    bool Mark(T& p_item, std::uintptr_t p_rest) {
+        if (p_item.*m_place < 0) return false;
+        T*& entry = m_items[static_cast<std::size_t>(p_item.*m_place)];
+        entry = reinterpret_cast<T*>(Bits(&p_item) | p_rest);
+        return true;
+    }
+
     std::vector<T*> m_items;
     std::size_t m_holes = 0;
     Place m_place;

@@ -17,6 +17,7 @@ void Transform::Touch() {
         sceneObject().world().NoteMoved(*this);
     }
     if (m_sleepers > 0) sceneObject().world().NoteSleeperMoved(*this);
+    if (m_farSleepers > 0) sceneObject().world().NoteFarMove();
     for (Transform* child : m_children) child->Touch();
 }
 

@@ -76,6 +76,13 @@ public:
     void AddSleeper() { ++m_sleepers; }
     void RemoveSleeper() { --m_sleepers; }
 
+    // A far sleeper (a piece resting far from the camera) watches this transform without a list:
+    // a move of it, or its object's activation changing, counts in World::farMoves(), so that
+    // the sleepers' systems look at their sleepers again only when something they watch changed.
+    void AddFarSleeper() { ++m_farSleepers; }
+    void RemoveFarSleeper() { --m_farSleepers; }
+    bool farWatched() const { return m_farSleepers > 0; }
+
     // For code that wrote the registered fields (localPosition, ...) directly, as a scene file
     // does: drops the cached world placement and counts as a move.
     void FieldsWritten() { Touch(); }
@@ -93,6 +100,7 @@ private:
     std::uint32_t m_version = 1;
     int m_watchers = 0;
     int m_sleepers = 0;
+    int m_farSleepers = 0;
     bool m_queuedMove = false;
     // World placement cached by the readers; cleared by Touch.
     mutable bool m_hasPosition = false;

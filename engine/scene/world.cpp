@@ -225,6 +225,18 @@ void World::DisableBehaviour(Behaviour& b, bool objectGoingInactive) {
     b.m_connections.Clear();
 }
 
+void World::Rest(Behaviour& b) {
+    m_update.Rest(b);
+    m_lateUpdate.Rest(b);
+    m_fixedUpdate.Rest(b);
+}
+
+void World::Rouse(Behaviour& b) {
+    m_update.Rouse(b);
+    m_lateUpdate.Rouse(b);
+    m_fixedUpdate.Rouse(b);
+}
+
 void World::ActivateComponent(Component& c) {
     auto* b = ComponentCast<Behaviour>(&c);
     if (!b) return;
@@ -266,6 +278,7 @@ void World::UpdateActivation(std::span<SceneObject* const> roots, bool forceInac
         const bool now = !forceInactive && parentActive && o->m_activeSelf;
         if (now == o->m_activeInHierarchy) continue;
         o->m_activeInHierarchy = now;
+        if (o->m_transform->m_farSleepers > 0) ++m_farMoves;
         m_activationList.emplace_back(Ref<SceneObject>(o), now);
         const auto& children = o->m_transform->m_children;
         for (std::size_t i = children.size(); i-- > 0;) m_activationStack.emplace_back(&children[i]->sceneObject());

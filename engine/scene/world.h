@@ -174,8 +174,18 @@ public:
         m_movedSleepers.clear();
     }
 
+    // Counts the moves and activation changes of far-watched transforms (Transform::AddFarSleeper).
+    void NoteFarMove() { ++m_farMoves; }
+    std::uint64_t farMoves() const { return m_farMoves; }
+
     RoutineScheduler& routines() { return m_routines; }
     InvokeQueue& invokes() { return m_invokes; }
+
+    // A behaviour whose per-frame callbacks have nothing to do for a while may rest: it keeps its
+    // places in the frame's lists, which skip it until it is roused (a walk under way calls it at
+    // its place again). Deactivation ends a rest.
+    void Rest(Behaviour& b);
+    void Rouse(Behaviour& b);
 
     // Behaviour lifecycle, used by Behaviour and SceneObject.
     void EnableBehaviour(Behaviour& b);
@@ -226,6 +236,7 @@ private:
     float m_frameDeltaTime = 0.0f;
     bool m_inFixedStep = false;
     bool m_destroying = false;
+    std::uint64_t m_farMoves = 0;
 
     std::vector<std::unique_ptr<Scene>> m_sceneStore;
     std::vector<Scene*> m_scenes;

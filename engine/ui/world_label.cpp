@@ -27,28 +27,30 @@ void WorldLabel::Put(Vector3 p_world) {
     m_putVersion = self.changeVersion();
 }
 
-void WorldLabel::Place() {
+WorldLabel::Placement WorldLabel::Place(const Camera* p_camera) {
     Transform& self = transform();
     const Transform* point = target.get();
-    const Camera* camera = Camera::main(world());
     const float z = self.position().z;
-    if (!point || !camera) {
+    if (!point || !p_camera) {
         Put({kOffScreen, kOffScreen, z});
-        return;
+        return Placement::OffScreen;
     }
-    const Vector3 at = point->position() + offset;
+    m_lastTargetVersion = m_targetVersion;
+    m_targetVersion = point->changeVersion();
+    m_at = point->position() + offset;
     // The distance first: a label too far needs no projection (most of a long level's are).
-    const bool tooFar = maxDistance > 0.0f && (at - camera->transform().position()).magnitude() > maxDistance;
+    const bool tooFar = maxDistance > 0.0f && (m_at - p_camera->transform().position()).magnitude() > maxDistance;
     if (tooFar) {
         Put({kOffScreen, kOffScreen, z});
-        return;
+        return Placement::TooFar;
     }
-    const Vector3 screen = camera->WorldToScreenPoint(at);
-    if (!(screen.z > camera->nearClip)) {
+    const Vector3 screen = p_camera->WorldToScreenPoint(m_at);
+    if (!(screen.z > p_camera->nearClip)) {
         Put({kOffScreen, kOffScreen, z});
-        return;
+        return Placement::OffScreen;
     }
     Put({screen.x, screen.y, z});
+    return Placement::OnScreen;
 }
 
 void WorldLabel::OnActivate() { world().GetSystem<WorldLabelSystem>().Add(*this); }

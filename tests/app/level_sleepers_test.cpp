@@ -1,7 +1,7 @@
 // Animators far down the runway sleep (engine/animation/animator_system.h), and so do the
-// routines of far enemies and razors (level/routine_sleepers.h); all wake exactly as if they had
-// run all along: the level played by the bot with sleepers and by an unculled twin that never
-// sleeps stands the same, frame by frame, to the end scene and past it.
+// routines of far enemies and razors (level/routine_sleepers.h), world labels and signs; all wake
+// exactly as if they had run all along: the level played by the bot with sleepers and by an
+// unculled twin in which none sleeps stands the same, frame by frame, to the end scene and past it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +14,12 @@
 #include "bench/level_session.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_system.h"
+#include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/services/random.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/world_label_system.h"
+#include "level/billboard_system.h"
 #include "level/razor_obstacle.h"
 #include "level/routine_sleepers.h"
 
@@ -43,6 +46,8 @@ struct Played {
     std::size_t mostAsleep = 0;
     std::size_t mostRoutinesAsleep = 0;  // enemies' walks and razors' sweeps
     std::size_t mostRazorsAsleep = 0;
+    std::size_t mostLabelsAsleep = 0;
+    std::size_t mostSignsAsleep = 0;
 };
 
 Played Play(bool p_sleep) {
@@ -60,6 +65,12 @@ Played Play(bool p_sleep) {
     animators.SetSleepAllowed(p_sleep);
     auto& routines = world.GetSystem<RoutineSleepers>();
     routines.SetSleepAllowed(p_sleep);
+    auto& labels = world.GetSystem<engine::WorldLabelSystem>();
+    labels.SetSleepAllowed(p_sleep);
+    auto& signs = world.GetSystem<BillboardSystem>();
+    signs.SetSleepAllowed(p_sleep);
+    // A near far clip in both plays, so that signs sleep on a runway this short.
+    engine::Camera::main(world)->farClip = 50.0f;
     auto& events = world.GetSystem<engine::EventSystem>();
     for (int frame = 0; frame < kFrames; ++frame) {
         finger.Apply(events, bot.Decide(level, bench::kFps, world.timeAsDouble()));
@@ -69,6 +80,8 @@ Played Play(bool p_sleep) {
         const auto razorsAsleep =
             std::count_if(level.razors.begin(), level.razors.end(), [](const auto& r) { return r && r->asleep(); });
         played.mostRazorsAsleep = std::max(played.mostRazorsAsleep, static_cast<std::size_t>(razorsAsleep));
+        played.mostLabelsAsleep = std::max(played.mostLabelsAsleep, labels.sleeperCount());
+        played.mostSignsAsleep = std::max(played.mostSignsAsleep, signs.sleeperCount());
         // A sleeper's clock is read only now and then, so that most wake after a long sleep.
         const bool readClocks = frame % 97 == 0;
         Hash h;
@@ -88,7 +101,7 @@ Played Play(bool p_sleep) {
     return played;
 }
 
-TEST(LevelSleepers, ARunWithSleepingAnimatorsEnemiesAndRazorsStandsFrameByFrameAsItsUnculledTwin) {
+TEST(LevelSleepers, ARunWithItsFarPiecesAsleepStandsFrameByFrameAsItsUnculledTwin) {
     const Played twin = Play(false);
     const Played sleeping = Play(true);
     EXPECT_EQ(twin.mostAsleep, 0u);
@@ -97,6 +110,9 @@ TEST(LevelSleepers, ARunWithSleepingAnimatorsEnemiesAndRazorsStandsFrameByFrameA
     EXPECT_GT(sleeping.mostRoutinesAsleep, sleeping.mostRazorsAsleep);  // and the far enemies' walks
     EXPECT_EQ(twin.mostRazorsAsleep, 0u);
     EXPECT_GT(sleeping.mostRazorsAsleep, 0u);  // and the far razors' sweeps
+    EXPECT_EQ(twin.mostLabelsAsleep + twin.mostSignsAsleep, 0u);
+    EXPECT_GT(sleeping.mostLabelsAsleep, 0u);  // the far signs' labels
+    EXPECT_GT(sleeping.mostSignsAsleep, 0u);   // and the signs themselves
     ASSERT_EQ(sleeping.frames.size(), twin.frames.size());
     for (std::size_t i = 0; i < twin.frames.size(); ++i) ASSERT_EQ(sleeping.frames[i], twin.frames[i]) << "frame " << i;
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/render/break_burst.h"
 #include "engine/render/particle_effect.h"
 #include "engine/scene/world.h"
 #include "engine/services/random.h"
@@ -115,4 +116,29 @@ TEST_F(ParticleEffectTest, TheSameSeedReplaysTheSameParticles) {
     const auto second = run();
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].position, second[i].position);
+}
+
+// An idle effect rests out of the frame's updates; played by a behaviour that updates before it,
+// it is simulated in that same frame at its own place, as if it had never rested.
+TEST_F(ParticleEffectTest, AnIdleEffectRestsAndPlayedEarlierInTheFrameIsSimulatedInThatFrame) {
+    fx->burstCount = 5;
+    fx->emissionRate = 0.0f;
+    fx->startLifetime = 10.0f;
+    SceneObject& wall = world.CreateObject("Wall");
+    auto* burst = world.CreateObject("Wall Pieces").AddComponent<BreakBurst>();
+    burst->watched = &wall;
+    burst->effect = fx;
+    fx->sceneObject().SetActive(false);
+    fx->sceneObject().SetActive(true);  // now after the burst in the frame's updates
+    world.Step(kDt);
+    world.Step(kDt);  // idle all along: resting
+    wall.SetActive(false);
+    world.Step(kDt);  // the burst plays it, then the walk reaches it
+    ASSERT_EQ(fx->aliveCount(), 5);
+    EXPECT_FLOAT_EQ(fx->particles()[0].age, kDt);
+    for (int i = 0; i < 120; ++i) world.Step(kDt);  // all gone: it rests again
+    EXPECT_EQ(fx->aliveCount(), 0);
+    fx->Play();  // between frames: simulated from the next one on
+    world.Step(kDt);
+    EXPECT_FLOAT_EQ(fx->particles()[0].age, kDt);
 }

@@ -53,3 +53,24 @@ TEST(SlotList, RemovalLeavesAHoleAndCompactingKeepsTheOrderAndRenumbers) {
     EXPECT_EQ(c.place, 0);
     EXPECT_EQ(b.place, 1);
 }
+
+// A resting item keeps its place but reads as a hole; compacting keeps it, resting, in order.
+TEST(SlotList, ARestingItemReadsAsAHoleKeepsItsPlaceAndIsSeenAgainOnceRoused) {
+    Item a{1}, b{2}, c{3};
+    engine::SlotList<Item> list(&Item::place);
+    for (Item* item : {&a, &b, &c}) list.Add(*item);
+    EXPECT_TRUE(list.Rest(b));
+    EXPECT_EQ(Ids(list), (std::vector<int>{1, 0, 3}));
+    EXPECT_EQ(list.count(), 3u);
+    list.Remove(a);
+    list.Compact();
+    EXPECT_EQ(Ids(list), (std::vector<int>{0, 3}));
+    EXPECT_EQ(b.place, 0);
+    EXPECT_TRUE(list.Rouse(b));
+    EXPECT_EQ(Ids(list), (std::vector<int>{2, 3}));
+    list.Rest(c);
+    list.Remove(c);  // a resting item leaves like any other
+    list.Compact();
+    EXPECT_EQ(Ids(list), (std::vector<int>{2}));
+    EXPECT_FALSE(list.Rest(c));
+}

@@ -85,3 +85,53 @@ TEST_F(WorldLabelTest, KeepsClearOfAShownBannerBySittingJustBelowIt) {
     Step(2);
     EXPECT_NEAR(ui_test::WorldRect(labelRect).center().y, point.y, 0.01f);
 }
+
+// A label far out of reach sleeps off the screen; it wakes, placed in that very frame, when the
+// camera comes near along z (from either side), its target moves, or it is shown again.
+TEST_F(WorldLabelTest, AFarLabelSleepsAndWakesOnTheApproachAMoveOrReactivationPlacedInThatFrame) {
+    auto& labels = world.GetSystem<WorldLabelSystem>();
+    auto& rect = *label->sceneObject().GetComponent<RectTransform>();
+    auto sleepFar = [&] {
+        camera->transform().SetPosition({0, 0, 0});
+        man->transform().SetPosition({0, 0, 60});
+        Step(3);
+        ASSERT_EQ(labels.sleeperCount(), 1u);
+        EXPECT_EQ(label->transform().position().x, WorldLabel::kOffScreen);
+    };
+    label->maxDistance = 20.0f;
+    sleepFar();
+    camera->transform().SetPosition({0, 0, 38});  // 22 along z: still out of reach
+    Step();
+    EXPECT_EQ(labels.sleeperCount(), 1u);
+    camera->transform().SetPosition({0, 0, 45});
+    Step();
+    EXPECT_EQ(labels.sleeperCount(), 0u);
+    EXPECT_NEAR(ui_test::WorldRect(rect).center().x, camera->WorldToScreenPoint({0, 2, 60}).x, 0.01f);
+
+    sleepFar();
+    man->transform().SetPosition({0, 0, 10});
+    Step();
+    EXPECT_NEAR(ui_test::WorldRect(rect).center().x, camera->WorldToScreenPoint({0, 2, 10}).x, 0.01f);
+
+    sleepFar();
+    label->sceneObject().SetActive(false);
+    EXPECT_EQ(labels.labelCount(), 0u);
+    man->transform().SetPosition({0, 0, 10});
+    label->sceneObject().SetActive(true);
+    Step();
+    EXPECT_NEAR(ui_test::WorldRect(rect).center().x, camera->WorldToScreenPoint({0, 2, 10}).x, 0.01f);
+
+    camera->transform().SetPosition({0, 0, 100});  // the point 90 behind
+    man->transform().SetPosition({0, 0, 10});
+    Step(3);
+    ASSERT_EQ(labels.sleeperCount(), 1u);
+    camera->transform().SetPosition({0, 0, 9});
+    Step();
+    EXPECT_NEAR(ui_test::WorldRect(rect).center().x, camera->WorldToScreenPoint({0, 2, 10}).x, 0.01f);
+
+    sleepFar();
+    labels.SetSleepAllowed(false);
+    Step();
+    EXPECT_EQ(labels.sleeperCount(), 0u);
+    EXPECT_EQ(labels.labelCount(), 1u);
+}

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "level/affirmation_movement.h"
 #include "level/billboard.h"
+#include "level/billboard_system.h"
 #include "level/razor_obstacle.h"
 #include "level_fixture.h"
 
@@ -207,4 +208,58 @@ TEST_F(BillboardTest, ASignMadeBeforeTheCameraTakesItOnceThereIsOne) {
     SceneObject& cam = MakeCamera(Quaternion::Euler(10, 40, 0));
     Frames(1);
     ExpectNear(sign.transform().forward(), cam.transform().forward(), 1e-4f);
+}
+
+// Only a sign within reach along z turns. A far one keeps the way it faced and sleeps; it turns
+// in the very frame the camera comes within reach (from either side), it is moved near, or it is
+// shown again near.
+TEST_F(BillboardTest, AFarSignKeepsItsFacingAndTurnsInTheFrameItComesWithinReach) {
+    SceneObject& cam = MakeCamera(Quaternion::Euler(20, 0, 0));
+    cam.GetComponent<engine::Camera>()->farClip = 50.0f;  // a reach of less than 100 along z
+    SceneObject& sign = MakeSign();
+    auto& signs = world.GetSystem<BillboardSystem>();
+    auto sleepAt = [&](float p_z) {
+        sign.transform().SetPosition({3, 1, p_z});
+        Frames(2);
+        ASSERT_EQ(signs.sleeperCount(), 1u);
+        const Quaternion kept = sign.transform().rotation();
+        cam.transform().SetRotation(cam.transform().rotation() * Quaternion::Euler(0, 7, 0));
+        Frames(1);
+        EXPECT_EQ(sign.transform().rotation(), kept);  // out of reach: as it was
+    };
+    auto turned = [&] { ExpectNear(sign.transform().forward(), cam.transform().forward(), 1e-4f); };
+
+    sleepAt(200);  // 210 ahead of the camera
+    cam.transform().SetPosition({0, 6, 150});
+    Frames(1);
+    EXPECT_EQ(signs.sleeperCount(), 0u);
+    turned();
+
+    sleepAt(400);
+    sign.transform().SetPosition({3, 1, 200});
+    Frames(1);
+    turned();
+
+    sleepAt(400);
+    sign.SetActive(false);
+    EXPECT_EQ(signs.signCount(), 0u);
+    sign.transform().SetPosition({3, 1, 200});
+    sign.SetActive(true);
+    Frames(1);
+    turned();
+
+    cam.transform().SetPosition({0, 6, 600});
+    sleepAt(200);  // 400 behind
+    cam.transform().SetPosition({0, 6, 250});
+    Frames(1);
+    turned();
+
+    sleepAt(600);
+    signs.SetSleepAllowed(false);  // measured every frame instead: the same turns
+    Frames(1);
+    EXPECT_EQ(signs.sleeperCount(), 0u);
+    EXPECT_EQ(signs.signCount(), 1u);
+    cam.transform().SetPosition({0, 6, 560});
+    Frames(1);
+    turned();
 }
