@@ -69,6 +69,7 @@ async function run(browser, url) {
   return {
     fps: 1000 / median(intervals), frames: intervals.length, capped, work: median(works),
     workMax: Math.max(...works), load: `${loadBefore} -> ${load()}`, summary: JSON.parse(log.summaries[0]),
+    start: log.lines.find((l) => l.startsWith('hairwhip: first frame at')),
   };
 }
 
@@ -85,6 +86,7 @@ async function main() {
       console.log(`run ${i + 1}: median ${r.fps.toFixed(1)} fps, ${r.capped.length} of ${r.frames} frames at the cap; ` +
                   `callbacks median ${r.work.toFixed(1)} ms, max ${r.workMax.toFixed(0)} ms; ` +
                   `end scene ${r.summary.endScene}, ${r.summary.simulatedSeconds.toFixed(1)} s of game; load ${r.load}`);
+      console.log('  ' + r.start);
       for (const c of r.capped)
         console.log(`  at ${c.game.toFixed(2)} s of game: ${c.ms.toFixed(0)} ms (the frame's own work ${c.work.toFixed(0)} ms)`);
     }
