@@ -146,10 +146,9 @@ std::unique_ptr<platform::GlRenderer> MakeRenderer(const platform::WebCanvas& p_
 }
 
 // One small frame of every kind of drawing the level does (each mesh, solid, see-through and
-// mirrored, with shadows, and a ribbon), drawn behind the loading screen: the browser's GL
-// compiles its shader variants for these now, not in the level's first frames, where it took
-// a frame longer than the step cap. In a world of its own, in a context of its own, gone before
-// the game's world is made.
+// mirrored, and a ribbon), drawn behind the loading screen: the browser's GL compiles its shader
+// variants for these now, not in the game's first frames, where it took longer than the step cap.
+// In a world of its own, in a context of its own, gone before the game's world is made.
 void WarmRenderer(platform::GlRenderer& p_renderer) {
     engine::SimulationContext context;
     engine::SimulationContext::Scope in(context);
@@ -250,7 +249,8 @@ void Step(BrowserGame& game) {
 
 // The level's load done ahead, behind the loading screen: its files parsed, its assets loaded,
 // its sounds composed and uploaded. Pressing PLAY then only builds it, in a frame short enough
-// not to slow the game (the music alone is seconds of samples to mix and hand to WebAudio).
+// not to slow the game (the level's music alone is nearly two minutes of samples to mix and to
+// hand to WebAudio).
 void PrepareLevel(BrowserGame& p_game) {
     try {
         for (const auto& asset : engine::SceneFile::Prepare(DefaultContentDir() / kLevelSceneFile))
