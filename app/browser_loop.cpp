@@ -10,13 +10,24 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/game_level.h"
 #include "app/game_session.h"
 #include "app/input_script.h"
 #include "app/watch_player.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/scene/asset_database.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/serialization_context.h"
+#include "engine/scene/simulation_context.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
 #include "platform/audio/openal_audio_device.h"
@@ -87,6 +98,7 @@ struct BrowserGame {
     double startedMs = 0;      // when main() began, in page time
     double rendererMs = 0;     // the canvas's context and the renderer made (shaders compiled)
     double sessionMs = 0;      // the session made: content read, the start screen built
+    double preparedMs = 0;     // the level's files read and its sounds made ahead
     bool hidden = false;       // the page is in the background: the game waits
     bool contextLost = false;  // no GL until the browser gives the context back
     bool drawnOnce = false;
@@ -131,6 +143,39 @@ std::unique_ptr<platform::GlRenderer> MakeRenderer(const platform::WebCanvas& p_
     if (!renderer->Init(look, r_error)) return nullptr;
     renderer->SetTargetSize(p_canvas.drawWidth(), p_canvas.drawHeight());
     return renderer;
+}
+
+// One small frame of every kind of drawing the level does (each mesh, solid, see-through and
+// mirrored, and a ribbon), drawn behind the loading screen: the browser's GL compiles its shader
+// variants for these now, not in the game's first frames, where it took longer than the step cap.
+// In a world of its own, in a context of its own, gone before the game's world is made.
+void WarmRenderer(platform::GlRenderer& p_renderer) {
+    engine::SimulationContext context;
+    engine::SimulationContext::Scope in(context);
+    {
+        engine::World world;
+        world.CreateScene("Warm-up");
+        engine::SceneObject& eye = world.CreateObject("Main Camera");
+        eye.SetTag(engine::Camera::kMainCameraTag);
+        auto* camera = eye.AddComponent<engine::Camera>();
+        camera->rect = {0.0f, 0.0f, 0.1f, 0.1f};  // a few pixels of work
+        for (int mesh = 0; mesh <= static_cast<int>(engine::PrimitiveMesh::Cone); ++mesh)
+            for (int look = 0; look < 3; ++look) {
+                engine::SceneObject& o = world.CreateObject("Warm-up mesh");
+                o.transform().SetPosition({static_cast<float>(mesh - 4) * 0.6f, static_cast<float>(look - 1), 6.0f});
+                o.transform().SetLocalScale(look == 2 ? engine::Vector3{-0.4f, 0.4f, 0.4f}
+                                                      : engine::Vector3{0.4f, 0.4f, 0.4f});
+                auto* r = o.AddComponent<engine::MeshRenderer>();
+                r->mesh = static_cast<engine::PrimitiveMesh>(mesh);
+                r->material()->SetColor({0.8f, 0.5f, 0.3f, look == 1 ? 0.5f : 1.0f});
+            }
+        engine::SceneObject& ribbon = world.CreateObject("Warm-up ribbon");
+        auto* line = ribbon.AddComponent<engine::LineRenderer>();
+        line->SetPositionCount(3);
+        for (int i = 0; i < 3; ++i) line->SetPosition(i, {static_cast<float>(i) - 1.0f, -1.5f, 5.0f});
+        p_renderer.RenderFrame(world, world.GetSystem<engine::RenderSystem>());
+    }
+    glFinish();  // the compiles happen here, behind the loading screen
 }
 
 // A hidden page or a lost context holds the game: no steps, no drawing, no sound.
@@ -183,9 +228,9 @@ void Step(BrowserGame& game) {
         const double now = emscripten_get_now();
         std::printf(
             "hairwhip: first frame at %.0f ms (the game's start at %.0f ms; context and renderer %.0f ms, start "
-            "screen %.0f ms, first frame %.0f ms)\n",
+            "screen %.0f ms, the level prepared %.0f ms, first frame %.0f ms)\n",
             now, game.startedMs, game.rendererMs - game.startedMs, game.sessionMs - game.rendererMs,
-            now - game.sessionMs);
+            game.preparedMs - game.sessionMs, now - game.preparedMs);
         std::fflush(stdout);
         hw_first_frame_drawn();
     }
@@ -199,6 +244,20 @@ void Step(BrowserGame& game) {
     if ((game.options.input || game.options.watch) && session.Done()) {
         End(game);
         PrintSummary(session);
+    }
+}
+
+// The level's load done ahead, behind the loading screen: its files parsed, its assets loaded,
+// its sounds composed and uploaded. Pressing PLAY then only builds it, in a frame short enough
+// not to slow the game (the level's music alone is nearly two minutes of samples to mix and to
+// hand to WebAudio).
+void PrepareLevel(BrowserGame& p_game) {
+    try {
+        for (const auto& asset : engine::SceneFile::Prepare(DefaultContentDir() / kLevelSceneFile))
+            if (const auto* clip = dynamic_cast<const engine::AudioClip*>(asset.get()); clip && p_game.speakers)
+                p_game.speakers->Prepare(*clip);
+    } catch (const engine::LoadError&) {
+        // The level's own load says what is wrong, as it would have without this.
     }
 }
 
@@ -295,12 +354,15 @@ void Start(const Options& p_options) {
     if (!game->canvas) throw std::runtime_error(error);
     game->renderer = MakeRenderer(*game->canvas, error);
     if (!game->renderer) throw std::runtime_error("the renderer cannot start: " + error);
+    WarmRenderer(*game->renderer);
     game->rendererMs = emscripten_get_now();
     // The page's sound starts silent; browsers let it play from the first touch (WebInput).
     std::string soundError;
     game->speakers = platform::OpenAlAudioDevice::OpenDefault(soundError);
     game->session = std::make_unique<GameSession>(game->options, game->speakers.get());
     game->sessionMs = emscripten_get_now();
+    PrepareLevel(*game);
+    game->preparedMs = emscripten_get_now();
     if (!game->speakers) engine::Log::Note("no sound (" + soundError + "); playing silently", "Browser");
     game->session->world().GetSystem<engine::RenderSystem>().SetBackend(game->renderer.get());
     game->store = dynamic_cast<const engine::MemorySettingsStore*>(&game->session->store());

@@ -17,6 +17,19 @@ State& S() {
     static State state;
     return state;
 }
+
+// The loader of the longest ending the path ends with; null for none.
+const AssetDatabase::Loader* LoaderFor(std::string_view path) {
+    const AssetDatabase::Loader* loader = nullptr;
+    std::size_t best = 0;
+    for (const auto& [ending, l] : S().loaders)
+        if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0 &&
+            ending.size() > best) {
+            loader = &l;
+            best = ending.size();
+        }
+    return loader;
+}
 }  // namespace
 
 void AssetDatabase::SetRoot(std::filesystem::path root) { S().root = std::move(root); }
@@ -30,6 +43,8 @@ void AssetDatabase::RegisterLoader(std::string ending, Loader loader) {
         }
     S().loaders.emplace_back(std::move(ending), std::move(loader));
 }
+
+bool AssetDatabase::HasLoader(std::string_view path) { return LoaderFor(path) != nullptr; }
 
 std::filesystem::path AssetDatabase::Resolve(std::string_view path) {
     const std::filesystem::path relative(path);
@@ -47,14 +62,7 @@ std::shared_ptr<Asset> AssetDatabase::Find(const std::string& path) {
 
 std::shared_ptr<Asset> AssetDatabase::Load(const std::string& path) {
     if (auto cached = Find(path)) return cached;
-    const Loader* loader = nullptr;
-    std::size_t best = 0;
-    for (const auto& [ending, l] : S().loaders)
-        if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0 &&
-            ending.size() > best) {
-            loader = &l;
-            best = ending.size();
-        }
+    const Loader* loader = LoaderFor(path);
     if (!loader) throw LoadError("asset \"" + path + "\": no loader for this kind of file");
     const std::filesystem::path file = Resolve(path);
     std::shared_ptr<Asset> asset;

@@ -22,6 +22,8 @@ public:
     static const std::filesystem::path& root();
     // `ending` is matched against the end of the path, e.g. ".controller.json".
     static void RegisterLoader(std::string ending, Loader loader);
+    // True when a loader takes files with this path's ending.
+    static bool HasLoader(std::string_view path);
     // The cached asset, else loaded now. Throws LoadError naming the path.
     static std::shared_ptr<Asset> Load(const std::string& path);
     // Puts an asset made in code under a path, so that content can name it.

@@ -31,7 +31,42 @@ public:
     std::set<std::string> loading;  // guards a template that names itself
 };
 
-json ReadJsonFile(const std::filesystem::path& file) { return json_limits::ReadJsonFile(file); }
+// Files read ahead by Prepare, by path.
+std::map<std::string, json, std::less<>>& Prepared() {
+    static std::map<std::string, json, std::less<>> prepared;
+    return prepared;
+}
+
+// The file's document: the prepared one, else read now into r_read.
+const json& ReadJsonFile(const std::filesystem::path& file, json& r_read) {
+    const auto& prepared = Prepared();
+    if (auto it = prepared.find(file.string()); it != prepared.end()) return it->second;
+    r_read = json_limits::ReadJsonFile(file);
+    return r_read;
+}
+
+// The file's document, read now and kept for the next reads.
+const json& PrepareFile(const std::filesystem::path& file) {
+    auto& prepared = Prepared();
+    if (auto it = prepared.find(file.string()); it != prepared.end()) return it->second;
+    return prepared.emplace(file.string(), json_limits::ReadJsonFile(file)).first->second;
+}
+
+// Every template and asset the document names, prepared (each once).
+void PrepareNamed(const json& value, std::set<std::string>& r_seen, std::vector<std::shared_ptr<Asset>>& r_assets) {
+    if (value.is_structured()) {
+        for (const json& item : value) PrepareNamed(item, r_seen, r_assets);
+        return;
+    }
+    if (!value.is_string()) return;
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.size() > 1 && text[0] == '@') {
+        const std::filesystem::path file = AssetDatabase::Resolve(std::string_view(text).substr(1));
+        if (r_seen.insert(file.string()).second) PrepareNamed(PrepareFile(file), r_seen, r_assets);
+    } else if (AssetDatabase::HasLoader(text) && r_seen.insert(text).second) {
+        r_assets.push_back(AssetDatabase::Load(text));
+    }
+}
 
 class FileLoadContext final : public LoadContext {
 public:
@@ -262,8 +297,18 @@ void SceneFile::LoadJson(World& world, const json& doc, const std::string& sourc
 }
 
 void SceneFile::Load(World& world, const std::filesystem::path& file) {
-    LoadJson(world, ReadJsonFile(file), file.string());
+    json read;
+    LoadJson(world, ReadJsonFile(file, read), file.string());
 }
+
+std::vector<std::shared_ptr<Asset>> SceneFile::Prepare(const std::filesystem::path& file) {
+    std::set<std::string> seen{file.string()};
+    std::vector<std::shared_ptr<Asset>> assets;
+    PrepareNamed(PrepareFile(file), seen, assets);
+    return assets;
+}
+
+void SceneFile::ForgetPrepared() { Prepared().clear(); }
 
 SceneObject& SceneFile::LoadTemplate(World& world, const std::string& contentPath) {
     auto& library = world.GetSystem<TemplateLibrary>();
@@ -274,7 +319,8 @@ SceneObject& SceneFile::LoadTemplate(World& world, const std::string& contentPat
     std::vector<SceneObject*> made;
     std::vector<SceneObject*> roots;
     try {
-        BuildChecked(world, ReadJsonFile(file), file.string(), true, made, &roots);
+        json read;
+        BuildChecked(world, ReadJsonFile(file, read), file.string(), true, made, &roots);
         if (roots.size() != 1)
             throw LoadError(file.string() + ": a template needs exactly one root object, found " +
                             std::to_string(roots.size()));

@@ -16,11 +16,14 @@
 // stops the load with a message naming the file, the object and the field; nothing of a failed
 // load is left behind.
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 namespace engine {
 
+class Asset;
 class World;
 class Scene;
 class SceneObject;
@@ -33,6 +36,14 @@ public:
     static void LoadJson(World& world, const nlohmann::json& doc, const std::string& sourceName);
     // A template tree (exactly one root) read once per world and path; throws LoadError.
     static SceneObject& LoadTemplate(World& world, const std::string& contentPath);
+    // The work of a later Load of the file done ahead: the file and every template it names
+    // (through theirs) read and kept parsed, and every asset they name loaded into the asset
+    // database. Returns those assets. Loads and templates read a prepared file from memory from
+    // then on: for content that does not change while the game runs (the page's packaged files).
+    // Throws LoadError for what the load would refuse too.
+    static std::vector<std::shared_ptr<Asset>> Prepare(const std::filesystem::path& file);
+    // Loads read every file afresh again.
+    static void ForgetPrepared();
     // Registers a scene whose builder loads the file.
     static void RegisterScene(World& world, std::string sceneName, std::filesystem::path file);
 

@@ -204,6 +204,11 @@ bool OpenAlAudioDevice::IsVoiceSounding(engine::VoiceId p_voice) {
     return false;
 }
 
+void OpenAlAudioDevice::Prepare(const engine::AudioClip& p_clip) {
+    MakeCurrent();
+    BufferFor(p_clip);
+}
+
 unsigned OpenAlAudioDevice::BufferFor(const engine::AudioClip& p_clip) {
     if (!p_clip.hasSamples()) return 0;
     const auto samples = p_clip.samples();
@@ -218,9 +223,13 @@ unsigned OpenAlAudioDevice::BufferFor(const engine::AudioClip& p_clip) {
     if (!slot) slot = &m_buffers.emplace_back();
     *slot = Buffer{&p_clip, samples.data(), samples.size(), p_clip.frequency(), 0};
     // 16-bit mono is the format every OpenAL takes; the clips are 16-bit at the source anyway.
+    // Rounded half away from zero, as std::lround does, without its call per sample: the float
+    // plus or minus a half is exact in a double, and the cast cuts toward zero.
     std::vector<std::int16_t> pcm(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double v = std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f;
+        pcm[i] = static_cast<std::int16_t>(v < 0.0 ? v - 0.5 : v + 0.5);
+    }
     alGenBuffers(1, &slot->buffer);
     alBufferData(slot->buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
                  p_clip.frequency());

@@ -41,6 +41,8 @@ public:
 
     // Whether anything of the voice still sounds on the device: its main clip or a one-shot.
     bool IsVoiceSounding(engine::VoiceId p_voice);
+    // Uploads the clip's samples now rather than at its first play (a long piece takes a while).
+    void Prepare(const engine::AudioClip& p_clip);
     // The device's name as OpenAL reports it.
     const std::string& deviceName() const { return m_name; }
 

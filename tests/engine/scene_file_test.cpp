@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_loaders.h"
 #include "engine/render/material.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/field_traits.h"
@@ -166,6 +167,45 @@ TEST_F(SceneFileTest, TemplatesLoadOnceAndInstantiateWithRemappedReferences) {
     EXPECT_EQ(&SceneFile::LoadTemplate(world, "templates/coin.json"), spawner->spawn.get());
     SceneObject& copy = world.Instantiate(*spawner->spawn);
     EXPECT_EQ(copy.GetComponent<Linked>()->marker.get(), copy.transform().GetChild(0));
+}
+
+// Prepared ahead, a level and the templates and assets it names (through the templates too) load
+// from memory: the files can be gone. A failed preparation keeps nothing, and forgetting reads
+// the files again.
+TEST_F(SceneFileTest, APreparedFileLoadsWithItsTemplatesAndAssetsFromMemory) {
+    RegisterStandardAssetLoaders();
+    AssetDatabase::Clear();
+    Write("shine.material.json", json::parse(R"({"shader": "Standard", "colors": {"_BaseColor": [1, 0, 0, 1]}})"));
+    Write("templates/coin.json", json::parse(R"({"objects": [
+        {"id": "coin", "components": [{"type": "Linked", "fields": {"look": "shine.material.json"}}]}]})"));
+    Write("level.json", json::parse(R"({"objects": [
+        {"id": "spawner", "components": [{"type": "Linked", "fields": {"spawn": "@templates/coin.json"}}]}]})"));
+    std::ofstream(dir / "templates" / "bad.json") << "{\"objects\": [";
+    Write("bad_level.json", json::parse(R"({"objects": [
+        {"id": "s", "components": [{"type": "Linked", "fields": {"spawn": "@templates/bad.json"}}]}]})"));
+
+    const auto assets = SceneFile::Prepare(dir / "level.json");
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets[0], AssetDatabase::Find("shine.material.json"));
+    EXPECT_THROW(SceneFile::Prepare(dir / "bad_level.json"), LoadError);
+    for (const char* file : {"level.json", "templates/coin.json", "shine.material.json"})
+        std::filesystem::remove(dir / file);
+    world.RegisterScene("Level", [this](World& w) { SceneFile::Load(w, dir / "level.json"); });
+    ASSERT_TRUE(world.LoadSceneNow("Level"));
+    auto* spawner = world.Find("spawner")->GetComponent<Linked>();
+    ASSERT_TRUE(spawner->spawn);
+    EXPECT_EQ(spawner->spawn->GetComponent<Linked>()->look, assets[0]);
+
+    // The bad template was not kept half-read: mended on disk, it loads.
+    Write("templates/bad.json", json::parse(R"({"objects": [{"id": "fixed"}]})"));
+    EXPECT_EQ(SceneFile::LoadTemplate(world, "templates/bad.json").name(), "fixed");
+
+    SceneFile::ForgetPrepared();
+    World fresh;
+    fresh.RegisterScene("Level", [this](World& w) { SceneFile::Load(w, dir / "level.json"); });
+    LogCapture log;
+    EXPECT_FALSE(fresh.LoadSceneNow("Level"));
+    AssetDatabase::Clear();
 }
 
 TEST_F(SceneFileTest, TemplatePathsMayNotLeaveTheContentFolder) {
