@@ -5,6 +5,7 @@
 #include "engine/scene/method_table.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -21,8 +22,15 @@ void BreakBurst::OnActivate() {
     if (target) m_lastPosition = target->transform().position();
 }
 
+void BreakBurst::OnDeactivate() {
+    // Deactivation ends a rest (World::Rest); no change of the watched object may rouse it now.
+    if (SceneObject* target = watched.get()) target->transform().ClearRouser(*this);
+    m_resting = false;
+}
+
 void BreakBurst::OnUpdate() {
-    const SceneObject* target = watched.get();
+    m_resting = false;  // roused, or never rested
+    SceneObject* target = watched.get();
     if (!target) return;
     const bool active = target->activeInHierarchy();
     if (active) {
@@ -37,6 +45,10 @@ void BreakBurst::OnUpdate() {
         m_played = true;
     }
     m_wasActive = active;
+    if (mayRest && target->transform().SetRouser(*this)) {
+        world().Rest(*this);
+        m_resting = true;
+    }
 }
 
 }  // namespace engine

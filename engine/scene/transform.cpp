@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/behaviour.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
@@ -18,7 +19,24 @@ void Transform::Touch() {
     }
     if (m_sleepers > 0) sceneObject().world().NoteSleeperMoved(*this);
     if (m_farSleepers > 0) sceneObject().world().NoteFarMove();
+    if (m_rouser != Ref<Behaviour>()) RouseWatcher();  // set, live or not: no lookup on every move
     for (Transform* child : m_children) child->Touch();
+}
+
+bool Transform::SetRouser(Behaviour& p_sleeper) {
+    if (const Behaviour* other = m_rouser.get(); other && other != &p_sleeper) return false;
+    m_rouser = &p_sleeper;
+    return true;
+}
+
+void Transform::ClearRouser(const Behaviour& p_sleeper) {
+    if (m_rouser.get() == &p_sleeper) m_rouser.Reset();
+}
+
+void Transform::RouseWatcher() {
+    Behaviour* sleeper = m_rouser.get();
+    m_rouser.Reset();
+    if (sleeper) sceneObject().world().Rouse(*sleeper);
 }
 
 void Transform::SetLocalPosition(Vector3 p) {

@@ -7,8 +7,11 @@
 
 #include "engine/math/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 namespace engine {
+
+class Behaviour;
 
 class Transform final : public Component {
     ENGINE_COMPONENT(Transform, Component)
@@ -83,6 +86,12 @@ public:
     void RemoveFarSleeper() { --m_farSleepers; }
     bool farWatched() const { return m_farSleepers > 0; }
 
+    // A behaviour resting until this transform changes (see World::Rest) is roused at once when
+    // it moves (or an ancestor does) or its object's activation changes, and then no longer
+    // watches. One at a time: false when another live one watches already.
+    bool SetRouser(Behaviour& p_sleeper);
+    void ClearRouser(const Behaviour& p_sleeper);
+
     // For code that wrote the registered fields (localPosition, ...) directly, as a scene file
     // does: drops the cached world placement and counts as a move.
     void FieldsWritten() { Touch(); }
@@ -91,6 +100,7 @@ private:
     friend class SceneObject;
     friend class World;
     void Touch();
+    void RouseWatcher();
 
     Vector3 m_localPosition;
     Quaternion m_localRotation;
@@ -102,6 +112,7 @@ private:
     int m_sleepers = 0;
     int m_farSleepers = 0;
     bool m_queuedMove = false;
+    Ref<Behaviour> m_rouser;
     // World placement cached by the readers; cleared by Touch.
     mutable bool m_hasPosition = false;
     mutable bool m_hasRotation = false;

@@ -279,6 +279,7 @@ void World::UpdateActivation(std::span<SceneObject* const> roots, bool forceInac
         if (now == o->m_activeInHierarchy) continue;
         o->m_activeInHierarchy = now;
         if (o->m_transform->m_farSleepers > 0) ++m_farMoves;
+        if (o->m_transform->m_rouser != Ref<Behaviour>()) o->m_transform->RouseWatcher();
         m_activationList.emplace_back(Ref<SceneObject>(o), now);
         const auto& children = o->m_transform->m_children;
         for (std::size_t i = children.size(); i-- > 0;) m_activationStack.emplace_back(&children[i]->sceneObject());
