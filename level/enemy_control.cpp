@@ -39,6 +39,9 @@ constexpr float kWalkRange = 120.0f;
 // A sleeper wakes this much before its path can come within kWalkRange: the camera may move
 // between the sleepers' look and the routine pass, and the path's z range carries rounding.
 constexpr float kSleepMargin = 8.0f;
+// Beyond this along z from the main camera an enemy's walk waits. More than the shipped level's
+// length from the start camera to its last enemy, so that no run there changes.
+constexpr float kStandRange = 256.0f;
 
 }  // namespace
 
@@ -154,9 +157,17 @@ bool EnemyControl::TrySleep() {
     return world().GetSystem<RoutineSleepers>().Sleep(*this, *viewer, lowZ, highZ);
 }
 
-void EnemyControl::ReplaySteps(std::span<const float> p_steps, float) {
-    for (const float step : p_steps) {
-        if (!StepWalk(step, true)) {
+bool EnemyControl::WalksAt(float p_eyeZ) const {
+    // Without a camera (NaN) it walks.
+    return !(p_eyeZ < m_lowZ - kStandRange) && !(p_eyeZ > m_highZ + kStandRange);
+}
+
+void EnemyControl::ReplaySteps(const Missed& p_missed) {
+    // The camera never came within walking range in the whole record: nothing to replay.
+    if (p_missed.eyeLow > m_highZ + kStandRange || p_missed.eyeHigh < m_lowZ - kStandRange) return;
+    for (std::size_t i = 0; i < p_missed.steps.size(); ++i) {
+        if (!WalksAt(p_missed.eyeZ[i])) continue;
+        if (!StepWalk(p_missed.steps[i], true)) {
             m_walkOver = true;  // the walk ends when resumed
             return;
         }
@@ -169,9 +180,12 @@ engine::Routine EnemyControl::MoveEnemy() {
     // The first step, run inside the start, never sleeps: only a step of the routine pass is
     // one the sleepers' record stands for.
     if (!StepWalk(engine::Time::deltaTime(), false)) co_return;
+    const RoutineSleepers& sleepers = world().GetSystem<RoutineSleepers>();
     for (;;) {
         co_await Park{*this, TrySleep()};
-        if (m_walkOver || !StepWalk(engine::Time::deltaTime(), false)) co_return;
+        if (m_walkOver) co_return;
+        if (!WalksAt(sleepers.eyeZ())) continue;  // too far: it stands this frame
+        if (!StepWalk(engine::Time::deltaTime(), false)) co_return;
     }
 }
 

@@ -30,6 +30,11 @@
 // An unseen enemy whose whole path (the start and its walk points) lies farther along z than
 // kWalkRange and a margin from the main camera sleeps (see RoutineSleepers): its walk leaves
 // the routine pass, and on waking replays the frames it missed with the same steps.
+//
+// Farther still, beyond kStandRange along z from the main camera's z (as the routine pass
+// records it), an enemy's walk waits: it stands where its walk had it until the camera comes
+// nearer, so a long level's far enemies cost nothing even to catch up. The shipped level is
+// shorter than that range, so there every enemy walks from the start.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -90,7 +95,9 @@ private:
     // After a frame's step: parks the walk while its whole path is out of reach of the camera.
     bool TrySleep();
 
-    void ReplaySteps(std::span<const float> p_steps, float p_lastTime) override;
+    void ReplaySteps(const Missed& p_missed) override;
+    // Whether the walk goes on in a frame whose main camera stood at p_eyeZ (see kStandRange).
+    bool WalksAt(float p_eyeZ) const;
     engine::Behaviour& sleeperBehaviour() override { return *this; }
 
     engine::Ref<MenAnimation> m_manAnim;

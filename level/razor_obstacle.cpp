@@ -69,7 +69,7 @@ bool RazorObstacle::TrySleep() {
                                                       std::max(m_minEnd.z, m_maxEnd.z) + reach);
 }
 
-void RazorObstacle::ReplaySteps(std::span<const float>, float p_lastTime) { m_sweepTime = p_lastTime; }
+void RazorObstacle::ReplaySteps(const Missed& p_missed) { m_sweepTime = p_missed.lastTime; }
 
 engine::Routine RazorObstacle::loopMove() {
     const ParkGuard guard{*this};

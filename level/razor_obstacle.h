@@ -44,7 +44,7 @@ private:
     // Puts the razor where the sweep has it at p_time.
     void Place(float p_time);
     bool TrySleep();
-    void ReplaySteps(std::span<const float> p_steps, float p_lastTime) override;
+    void ReplaySteps(const Missed& p_missed) override;
     engine::Behaviour& sleeperBehaviour() override { return *this; }
 
     engine::Ref<engine::Camera> m_viewer;  // the main camera the razor last measured from

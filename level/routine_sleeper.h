@@ -18,9 +18,18 @@ public:
     bool asleep() const { return m_asleep; }
 
 protected:
-    // The routine passes' steps missed while asleep, in order, and the game time of the last of
-    // them: the sleeper's fields become what those passes would have made them.
-    virtual void ReplaySteps(std::span<const float> p_steps, float p_lastTime) = 0;
+    // What a sleeper missed: the routine passes' steps, in order, the main camera's z in each of
+    // those frames (NaN where there was none), the game time of the last of them, and the least
+    // and greatest camera z of the whole record (infinite once a frame had no camera).
+    struct Missed {
+        std::span<const float> steps;
+        std::span<const float> eyeZ;
+        float lastTime;
+        float eyeLow;
+        float eyeHigh;
+    };
+    // The sleeper's fields become what the missed passes would have made them.
+    virtual void ReplaySteps(const Missed& p_missed) = 0;
     virtual engine::Behaviour& sleeperBehaviour() = 0;
 
     // The routine's wait for its next frame; asleep, it is not resumed until the sleepers make

@@ -1,6 +1,7 @@
 #include "level/routine_sleepers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "engine/render/camera.h"
@@ -8,7 +9,10 @@
 #include "engine/scene/world.h"
 #include "level/routine_sleeper.h"
 
-RoutineSleepers::RoutineSleepers() { m_steps.reserve(kRecordedSteps); }
+RoutineSleepers::RoutineSleepers() {
+    m_steps.reserve(kRecordedSteps);
+    m_eyeZ.reserve(kRecordedSteps);
+}
 
 void RoutineSleepers::OnRoutines(engine::World& p_world) {
     if (sleeperCount() > 0) {
@@ -34,11 +38,24 @@ void RoutineSleepers::OnRoutines(engine::World& p_world) {
             for (const Entry& e : *list)
                 if (RoutineSleeper* sleeper = e.get()) CatchUp(*sleeper);
         m_steps.clear();
+        m_eyeZ.clear();
+        m_eyeLow = std::numeric_limits<float>::infinity();
+        m_eyeHigh = -std::numeric_limits<float>::infinity();
         for (const std::vector<Entry>* list : {&m_ahead, &m_behind})
             for (const Entry& e : *list)
                 if (RoutineSleeper* sleeper = e.get()) sleeper->m_sleepFrom = 0;
     }
     m_steps.push_back(p_world.deltaTime());
+    const engine::Camera* main = engine::Camera::main(p_world);
+    const float eyeZ = main ? main->transform().position().z : kNoEye;
+    m_eyeZ.push_back(eyeZ);
+    if (std::isnan(eyeZ)) {
+        m_eyeLow = -std::numeric_limits<float>::infinity();
+        m_eyeHigh = std::numeric_limits<float>::infinity();
+    } else {
+        m_eyeLow = std::min(m_eyeLow, eyeZ);
+        m_eyeHigh = std::max(m_eyeHigh, eyeZ);
+    }
     m_lastTime = p_world.time();
     m_recordedFrame = p_world.frameCount();
 }
@@ -78,7 +95,11 @@ bool RoutineSleepers::Sleep(RoutineSleeper& p_sleeper, const engine::Camera& p_v
 
 void RoutineSleepers::CatchUp(RoutineSleeper& p_sleeper) {
     if (p_sleeper.m_sleepFrom < m_steps.size())
-        p_sleeper.ReplaySteps(std::span<const float>(m_steps).subspan(p_sleeper.m_sleepFrom), m_lastTime);
+        p_sleeper.ReplaySteps({.steps = std::span<const float>(m_steps).subspan(p_sleeper.m_sleepFrom),
+                               .eyeZ = std::span<const float>(m_eyeZ).subspan(p_sleeper.m_sleepFrom),
+                               .lastTime = m_lastTime,
+                               .eyeLow = m_eyeLow,
+                               .eyeHigh = m_eyeHigh});
     p_sleeper.m_sleepFrom = m_steps.size();
 }
 

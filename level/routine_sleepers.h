@@ -9,6 +9,7 @@
 // entries are full, every sleeper catches up on it and it starts again.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/scene/ref.h"
@@ -32,6 +33,9 @@ public:
     void SetSleepAllowed(bool p_allowed);
     bool sleepAllowed() const { return m_sleepAllowed; }
     std::size_t sleeperCount() const { return m_ahead.size() + m_behind.size(); }
+    // The main camera's z as recorded for this frame's routine pass; NaN without a main camera.
+    float eyeZ() const { return m_eyeZ.empty() ? kNoEye : m_eyeZ.back(); }
+    static constexpr float kNoEye = std::numeric_limits<float>::quiet_NaN();
 
     // Parks p_sleeper until the camera's z reaches p_lowZ (from below) or p_highZ (from above).
     // False if it may not sleep (the camera is not the main one, or sleeping is off).
@@ -54,8 +58,11 @@ private:
     void CatchUp(RoutineSleeper& p_sleeper);
     static void Remove(std::vector<Entry>& p_list, const RoutineSleeper& p_sleeper);
 
-    // Steps of the frames since the record began, in order.
+    // Steps of the frames since the record began, in order, and the main camera's z in each.
     std::vector<float> m_steps;
+    std::vector<float> m_eyeZ;
+    float m_eyeLow = std::numeric_limits<float>::infinity();  // bounds of m_eyeZ
+    float m_eyeHigh = -std::numeric_limits<float>::infinity();
     float m_lastTime = 0.0f;            // the game time of the frame recorded last
     std::int64_t m_recordedFrame = -1;  // the frame whose step was recorded last
     // Sorted so that the next to wake is at the back: the ahead list by descending wake z (the

@@ -119,9 +119,9 @@ TEST_F(EnemyControlTest, AnEnemyWalksToP1ThenP2ThenBackToItsStartAndRepeats) {
 }
 
 // Past the fog an enemy's walk goes on unseen, and with its whole path far along z it sleeps;
-// whenever it is in view it stands exactly where a twin that was in view all along stands,
-// frame by frame, at any frame rate, and switched off it stands where a twin that never slept
-// stands.
+// whenever it is in view it stands exactly where a twin that never slept stands, frame by frame,
+// at any frame rate, and so does it switched off. While the camera keeps within the standing
+// range that is where a twin in view all along stands; beyond it the walk waits.
 TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSeenTwinIs) {
     // Uneven frames, the same for both, as a window's clock gives them.
     std::vector<float> dts;
@@ -176,8 +176,10 @@ TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSe
     EXPECT_EQ(seen.mostAsleep, 0u);
     // The cameras: from far away past the enemy and away again; far past it and back; jumping
     // between far ahead, far behind and near every few hundred frames.
+    // The second keeps within the standing range (256 units) while out of view.
     const std::vector<std::function<Vector3(int)>> cameras{
         [](int i) { return Vector3(0, 4.5f, 0.4f * static_cast<float>(i < 1200 ? i : 2400 - i) - 100.0f); },
+        [](int i) { return Vector3(0, 4.5f, 60.0f + 0.2f * static_cast<float>(i < 1200 ? i : 2400 - i)); },
         [](int i) { return Vector3(0, 4.5f, 900.0f - 0.5f * static_cast<float>(i < 1200 ? i : 2400 - i)); },
         [](int i) {
             const float z[] = {-200.0f, 310.0f, 700.0f, 180.0f, 430.0f, 20.0f};
@@ -186,7 +188,9 @@ TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSe
     };
     for (std::size_t c = 0; c < cameras.size(); ++c) {
         SCOPED_TRACE("camera " + std::to_string(c));
+        const bool keepsNear = c == 1;
         const Walk culled = walk(cameras[c]);
+        const Walk awake = walk(cameras[c], false);
         // In view: within 120 units of the camera (past the fog's end), measured where it really is.
         auto inView = [&](std::size_t i) {
             return Vector3::Distance(culled.frames[i].camera, seen.frames[i].position) < 119.9f;
@@ -198,6 +202,9 @@ TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSe
                 continue;
             }
             ++shown;
+            ASSERT_EQ(culled.frames[i].position, awake.frames[i].position) << "frame " << i;
+            ASSERT_EQ(culled.frames[i].rotation, awake.frames[i].rotation) << "frame " << i;
+            if (!keepsNear) continue;
             ASSERT_EQ(culled.frames[i].position, seen.frames[i].position) << "frame " << i;
             ASSERT_EQ(culled.frames[i].rotation, seen.frames[i].rotation) << "frame " << i;
         }
@@ -210,12 +217,22 @@ TEST_F(EnemyControlTest, AnEnemyOutOfViewWalksOnUnseenAndIsInViewWhereAnAlwaysSe
         EXPECT_EQ(culled.frames[10].position, culled.frames[0].position);
         EXPECT_NE(seen.frames[10].position, seen.frames[0].position);
         // Switched off, the sleeper stands where a twin that never slept stands.
-        const Walk awake = walk(cameras[c], false);
         EXPECT_EQ(awake.mostAsleep, 0u);
         EXPECT_EQ(culled.stoppedAt, awake.stoppedAt);
         EXPECT_EQ(culled.stoppedFacing, awake.stoppedFacing);
-        EXPECT_EQ(culled.stoppedAt, seen.stoppedAt);
+        if (keepsNear) {
+            EXPECT_EQ(culled.stoppedAt, seen.stoppedAt);
+        }
     }
+    // Beyond the standing range the walk waits: coming from 500 units away, the camera first
+    // sees the enemy within its first two steps of where it began (the first is taken as it
+    // starts, the second in the frame the camera came), and a twin never that far has walked on.
+    const Walk waited = walk([](int i) { return Vector3(0, 4.5f, i < 600 ? -200.0f : 300.0f - 7.0f); });
+    const float twoSteps = 2.0f * 1.5f * (1.0f / 120.0f + 1.0f / 20.0f);
+    EXPECT_LT(Vector3::Distance(waited.frames[600].position, start), twoSteps);
+    EXPECT_GT(Vector3::Distance(seen.frames[600].position, start), 10.0f * twoSteps);
+    // And from there on it walks as a twin that began 600 frames later would.
+    EXPECT_NE(waited.frames[700].position, waited.frames[600].position);
 }
 
 // Struck or switched off while out of view, an enemy stands where its walk had brought it.
@@ -223,17 +240,18 @@ TEST_F(EnemyControlTest, AnEnemyStruckOrDisabledOutOfViewStandsWhereItsWalkHadIt
     SceneObject& cameraObject = world.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.AddComponent<engine::Camera>();
-    EnemyControl& struck = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {0, 0, 300});
-    EnemyControl& disabled = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {3, 0, 300});
+    EnemyControl& struck = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {0, 0, 200});
+    EnemyControl& disabled = MakeEnemy({{0, 0, 0}, {0, 0, 10}}, {3, 0, 200});
+    // 200 units on: out of view, asleep, but near enough to walk on unseen.
     Frames(60);  // one second of a 2 s leg: 5 units on
-    EXPECT_EQ(struck.transform().position().z, 300.0f);
+    EXPECT_EQ(struck.transform().position().z, 200.0f);
     struck.Break();
     disabled.SetEnabled(false);
     const float oneFrame = 5.0f * kDt + 1e-3f;
-    ExpectNear(struck.transform().position(), {0, 0, 305}, oneFrame);
-    ExpectNear(disabled.transform().position(), {3, 0, 305}, oneFrame);
+    ExpectNear(struck.transform().position(), {0, 0, 205}, oneFrame);
+    ExpectNear(disabled.transform().position(), {3, 0, 205}, oneFrame);
     Frames(30);
-    ExpectNear(struck.transform().position(), {0, 0, 305}, oneFrame);
+    ExpectNear(struck.transform().position(), {0, 0, 205}, oneFrame);
 }
 
 TEST_F(EnemyControlTest, ALegOfTenUnitsAtSpeedFiveTakesTwoSeconds) {
