@@ -15,12 +15,13 @@ RoutineSleepers::RoutineSleepers() {
 }
 
 void RoutineSleepers::OnRoutines(engine::World& p_world) {
+    // Replays move no camera: the z read here is also the one the record keeps for this frame.
+    engine::Camera* eye = engine::Camera::main(p_world);
+    const float eyeZ = eye ? eye->transform().position().z : kNoEye;
     if (sleeperCount() > 0) {
-        engine::Camera* eye = engine::Camera::main(p_world);
         if (!eye || eye != m_camera.get() || !eye->isActiveAndEnabled()) {
             WakeAll();
         } else {
-            const float eyeZ = eye->transform().position().z;
             while (!m_ahead.empty() && !(eyeZ < m_ahead.back().wakeZ)) {
                 RoutineSleeper* sleeper = m_ahead.back().get();
                 m_ahead.pop_back();
@@ -46,8 +47,6 @@ void RoutineSleepers::OnRoutines(engine::World& p_world) {
                 if (RoutineSleeper* sleeper = e.get()) sleeper->m_sleepFrom = 0;
     }
     m_steps.push_back(p_world.deltaTime());
-    const engine::Camera* main = engine::Camera::main(p_world);
-    const float eyeZ = main ? main->transform().position().z : kNoEye;
     m_eyeZ.push_back(eyeZ);
     if (std::isnan(eyeZ)) {
         m_eyeLow = -std::numeric_limits<float>::infinity();
